@@ -177,3 +177,9 @@ void WireShellWindowSetups() {
   WireConstructionWindows();
   WireListDialogOpeners();
 }
+
+bool StartPromptFromPick() {
+  if (!GetWindowOfNumber(10)) return false;
+  if (gPaletteToolKind < 0 || gPaletteToolKind > 2) return false;
+  return StartConstructionPrompt(gPaletteToolKind);
+}

@@ -1,11 +1,16 @@
 #include "app/click_tests.h"
 
+#include "app/current_context.h"
 #include "app/event_pending.h"
 #include "app/interrogation.h"
 #include "app/pick_handover.h"
+#include "app/prompt_band.h"
 #include "app/globals.h"
+#include "app/window_clicks.h"
 #include "app/window_helpers.h"
 #include "display/geowindow/cs_markers.h"
+#include "display/geowindow/exploded_view.h"
+#include "display/geowindow/geo_repaint.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/view/view_control.h"
 #include "display/view/view_matrices.h"
@@ -13,8 +18,10 @@
 #include "geometry/coord_systems.h"
 #include "geometry/nearest_points.h"
 #include "solids/profiles/profile_compute.h"
+#include "solids/profiles/profile_marker_list.h"
 #include "solids/profiles/profiler_paths.h"
 #include "solids/profiles/solid_profile_seam.h"
+#include "services/callback_lists.h"
 #include "toolkit/dlog/item_handlers.h"
 #include "ui/dialogs/context_menu.h"
 #include "ui/framework/pick_searches.h"
@@ -192,4 +199,67 @@ bool ProfilerElementPick(Point where, TPt3d* point, int32_t* value1, int32_t* va
     return true;
   }
   return false;
+}
+
+// ---- Window 9's steps -----------------------------------------------------------------------------
+
+namespace {
+
+constexpr int16_t kGeoWindowNumber = 9;
+
+// The press of window 9 in its local coordinates (the dispatcher has made its port current).
+bool LocalPress(const EventRecord* event, int16_t n, Point* local) {
+  if (!event || event->what != mouseDown || n != kGeoWindowNumber) return false;
+  *local = event->where;
+  GlobalToLocal(local);
+  return true;
+}
+
+}  // namespace
+
+bool GeoRenderedViewClick(EventRecord* event, int16_t n) {
+  Point local{};
+  if (!LocalPress(event, n, &local) || !IsGeoWindowRendering()) return false;
+  bool control = EventHasControlKey(event);
+  ViewDragClick(control, EventHasSecondaryModifier(event), local);
+  return true;
+}
+
+bool GeoMarkerStepClick(EventRecord* event, int16_t n) {
+  Point local{};
+  if (!LocalPress(event, n, &local)) return false;
+  const bool optionOnly = EventHasOptionOnly(event);
+  const bool command = EventHasCmdKey(event);
+  // The profile markers first: the profiler's click after them lets its markers go on a click
+  // beside its paths. Their menus come through the context-menu routing.
+  if (!EventHasControlKey(event) && !IsKeyModeActive() && ClickAnyMarker(local, false, IsDoubleClick(*event)))
+    return true;
+  if (!command && !optionOnly && ProfilerDepthClick(local, EventHasControlKey(event))) return true;
+  // The axes are only there to be hit while they are drawn.
+  if (!ShouldDrawCSMarkers()) return false;
+  int16_t row = -1;
+  if (!HitCSAxes(local, &row)) return false;
+  if (!optionOnly && !command) {
+    const int16_t cs = GetCSListEntry(row);
+    if (cs > 0) ChangeCurCS(cs);
+  }
+  return true;
+}
+
+bool GeoViewDragStepClick(EventRecord* event, int16_t n) {
+  Point local{};
+  if (!LocalPress(event, n, &local)) return false;
+  bool control = EventHasControlKey(event);
+  const bool secondary = EventHasSecondaryModifier(event);
+  if (ViewDragClick(control, secondary, local)) return true;
+  const bool shift = EventHasShiftKey(event);
+  return ProfilerClick(local, secondary, control, shift && EventHasCmdKey(event), EventHasOptionOnly(event), 0,
+                       shift);
+}
+
+void WireClickTests() {
+  RegisterContentClickHandler(kGeoWindowNumber, GeoRenderedViewClick, kGeoClickCutPartDrag);
+  RegisterContentClickHandler(kGeoWindowNumber, GeoMarkerStepClick, kGeoClickMarkers);
+  RegisterContentClickHandler(kGeoWindowNumber, GeoViewDragStepClick, kGeoClickTrackDrag);
+  RegisterContentClickHandler(kGeoWindowNumber, PromptPointClick, kGeoClickTwoPoint);
 }

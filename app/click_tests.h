@@ -9,6 +9,7 @@
 // (the live trackball, the pan, zoom and zoom-box drags, the profiler's click and depth drag,
 // the tool-state pick, the interrogation, the spreadsheet), so tests can watch the decisions.
 #include "geometry/georef.h"
+#include "platform/events.h"
 #include "platform/quickdraw.h"
 #include "platform/vecmat.h"
 
@@ -74,3 +75,19 @@ bool ProfilerDepthClick(Point where, bool contextFlag);
 // reference (its path as the slot, type 11) and its two values (the path and the element's place
 // in it). False, and ref left as it was, when no element lies under the point.
 bool ProfilerElementPick(Point where, TPt3d* point, int32_t* value1, int32_t* value2, GeoRef* ref);
+
+// ---- Window 9's steps -----------------------------------------------------------------------------
+// The content-click handlers that run these tests at their places in the geometry window's order
+// (app/window_clicks.h): each reads the click's modifiers and answers whether it took the click.
+//
+// While the cut part is rendered every click is a view drag's (taken whether it dragged or not).
+bool GeoRenderedViewClick(EventRecord* event, int16_t windowNumber);
+// The profile markers (not a context click), the profiler's depth plane (not with the command
+// key or option alone; control asks for its menu), then the axes of the shown CSs while they are drawn: a hit takes the click, and without
+// option alone or the command key makes the hit row's CS current.
+bool GeoMarkerStepClick(EventRecord* event, int16_t windowNumber);
+// After the drag listeners: the view drag by the modifiers, then the profiler's own click.
+bool GeoViewDragStepClick(EventRecord* event, int16_t windowNumber);
+// Registers the three at their steps (after the drag listeners' handler of the same step), and
+// the point entry of states 3 and 15 (PromptPointClick, app/prompt_band.h) at its step.
+void WireClickTests();

@@ -1,4 +1,5 @@
 #include "app/context_menu_wiring.h"
+#include "geometry/geo_context_menu.h"
 
 #include "app/context/delete_selected.h"
 #include "app/event_pending.h"
@@ -151,6 +152,8 @@ bool RouteContextClick(const EventRecord* event) {
     const bool picked = GeoContextClick(local, EventHasPrimaryModifier(event));
     SetPort(saved);
     if (picked) return true;
+    // The window's own menu is about no entity, whatever the last menu was opened on.
+    SetContextMenuEntity(kNoGeoRef);
   }
   DoContextMenu(event->where, n, variant, 0);
   return true;

@@ -1,5 +1,6 @@
 #include "app/geo_click.h"
 
+#include "app/cadpal_wiring.h"
 #include "app/click_tests.h"
 #include "app/selection_buttons.h"
 #include "app/window_clicks.h"
@@ -16,6 +17,7 @@
 #include "document/undo_registry.h"
 #include "geometry/constructions/construction_io.h"
 #include "geometry/coord_systems.h"
+#include "geometry/geo_context_menu.h"
 #include "geometry/select_list.h"
 #include "geometry/selection_commands.h"
 #include "pathdata/regions/selected_shapes.h"
@@ -60,6 +62,8 @@ void CloseInterrogationWindows() {
 void OpenGeoContextMenu(const GeoRef& ref, Point global) {
   gContextRef = ref;
   SetContextPickRef(&gContextRef);
+  // The menu's items are built for, and its commands act on, this entity.
+  SetContextMenuEntity(ref);
   if (gHooks.contextMenu) gHooks.contextMenu(global);
   else DoContextMenu(global, kGeoWindow, false, 0);
 }
@@ -307,6 +311,22 @@ bool GeoWindowClick(GeoRef* out, int32_t* subId, uint32_t packedPoint, const Geo
   return picked;
 }
 
+namespace {
+
+// After a hit the construction prompt comes forward, or the CAD palette with its prompt; then a
+// palette tool that builds from the selection starts its prompt (not in the keyboard mode).
+void PromptAfterHit() {
+  if (WindowPtr prompt = GetWindowOfNumber(11)) {
+    SelectWindow(prompt);
+  } else if (WindowPtr palette = GetWindowOfNumber(10)) {
+    SelectWindow(palette);
+    BringPromptForward(10);
+  }
+  if (!IsKeyModeActive()) StartPromptFromPick();
+}
+
+}  // namespace
+
 bool GeoEntityClick(EventRecord* event, int16_t windowNumber) {
   if (!event || event->what != mouseDown || windowNumber != kGeoWindow) return false;
   if (EventHasControlKey(event)) return false;  // the context-menu routing takes it
@@ -339,6 +359,8 @@ bool GeoEntityClick(EventRecord* event, int16_t windowNumber) {
   // A selecting pick of geometry while no tool waits is the shape spreadsheet's to follow.
   if (picked && !flags.query && ref.type != kGeoSolid && GetPaletteState() == kPaletteResting && gHooks.sheetPick)
     gHooks.sheetPick(ref, IsDoubleClick(*event));
+  // A query goes to the front window's field: the prompt is not brought over it.
+  if (picked && !flags.query) PromptAfterHit();
   // A query, or any pick while a palette tool waits for input, goes on to where it is wanted.
   if (picked && (flags.query || GetPaletteState() != kPaletteResting))
     DeliverEntityPick(ref, sub, flags.query, flags.extend, local);

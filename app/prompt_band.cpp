@@ -4,8 +4,11 @@
 #include "display/geowindow/geo_repaint.h"
 #include "display/opengl/opengl_render.h"
 #include "display/view/view_matrices.h"
+#include "geometry/constructions/constructions.h"
 #include "geometry/coord_systems.h"
 #include "geometry/nearest_points.h"
+#include "pathdata/constructions/palette_constructions.h"
+#include "platform/events.h"
 #include "platform/windows.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/table/window_table.h"
@@ -46,16 +49,21 @@ class GeoPort {
   WindowPtr window_ = nullptr;
 };
 
-// The mouse in the current CS at the prompt's depth, on the grid; false when the line of sight
-// does not meet the plane. The current port must be the geometry window's.
+// A pixel of the geometry window in the current CS at the prompt's depth, on the grid; false
+// when the line of sight does not meet the plane.
+bool PixelInCS(Point local, TPt3d* out) {
+  const double depth = GetItemReal(kPromptWindow, kDepthItem, true);
+  SetDisplayCS(GetCurCS(), false);
+  if (!ScreenToWorld(PackPoint(local), depth, out)) return false;
+  SnapToGrid(*out);
+  return true;
+}
+
+// The mouse as PixelInCS gives it. The current port must be the geometry window's.
 bool MouseInCS(TPt3d* out) {
   Point mouse{0, 0};
   GetMouse(&mouse);
-  const double depth = GetItemReal(kPromptWindow, kDepthItem, true);
-  SetDisplayCS(GetCurCS(), false);
-  if (!ScreenToWorld(PackPoint(mouse), depth, out)) return false;
-  SnapToGrid(*out);
-  return true;
+  return PixelInCS(mouse, out);
 }
 
 // Each readout item is written only when its value changes, so the field is not redrawn on
@@ -136,5 +144,25 @@ bool PromptBandIdleStep(Point mouse, bool force) {
   else
     RedrawRubberBand15(true);
   gBand.lastHover = mouse;
+  return true;
+}
+
+bool PromptPointClick(EventRecord* event, int16_t n) {
+  if (!event || event->what != mouseDown || n != kGeoWindow) return false;
+  if (gPaletteToolState != 3 && gPaletteToolState != 15) return false;
+  if (!GetWindowOfNumber(kPromptWindow)) return false;
+  GeoPort port;
+  if (!port.Open()) return false;
+  Point local = event->where;
+  GlobalToLocal(&local);
+  TPt3d p{};
+  // Seen edge-on the plane has no point under the click: the click makes nothing.
+  if (!PixelInCS(local, &p)) return true;
+  // The construction reads the click's position where the readout shows it.
+  SetItemReal(kPromptWindow, kReadoutX, p.x);
+  SetItemReal(kPromptWindow, kReadoutY, p.y);
+  DoConstruction();
+  // The band of a chain runs from its last point; a chain that ended has none.
+  if (gPaletteToolState == 15) SetRubberBandAnchor(CursorChainActive() ? &p : nullptr);
   return true;
 }

@@ -2,6 +2,7 @@
 // The prompt window's live readout (items 19 and 20 of window 11: the mouse position in the
 // current CS, on the grid) and the rubber band of a two-point construction: an exclusive-or line
 // in the geometry window from the construction's anchor to the mouse, erased by drawing it again.
+#include "platform/events.h"
 #include "platform/quickdraw.h"
 #include "platform/vecmat.h"
 
@@ -26,3 +27,9 @@ void RedrawRubberBand15(bool draw);
 // shows cursor 1006 then): the readout and band redrawn when the mouse (any fixed frame) moved
 // since the last pass, or force is set. False, and nothing done, in any other state.
 bool PromptBandIdleStep(Point mouse, bool force);
+
+// A press in the geometry window in states 3 and 15: its position (as the readout shows the
+// mouse) goes into items 19 and 20 and the construction runs: state 3 makes a point there, state
+// 15 the chain's next point and line, whose band then runs from it. False, and nothing done, in
+// any other state or without the prompt window.
+bool PromptPointClick(EventRecord* event, int16_t windowNumber);

@@ -20,16 +20,23 @@
 #include "display/geowindow/display_options.h"
 #include "display/geowindow/geo_entities.h"
 #include "display/geowindow/geo_pass.h"
+#include "display/geowindow/geo_ports.h"
 #include "display/geowindow/geo_primitives.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/geowindow/util_markers.h"
 #include "display/pathcache/path_pen.h"
+#include "display/picking/pick_records.h"
+#include "display/picking/pick_scans.h"
 #include "display/view/view_matrices.h"
 #include "geometry/georef.h"
+#include "geometry/select_list.h"
 #include "geometry/selection_commands.h"
+#include "platform/events.h"
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
+#include "app/click_tests.h"
 #include "app/current_context.h"
+#include "app/geo_click.h"
 #include "app/window_helpers.h"
 #include "geometry/cs_find.h"
 #include "geometry/machine_cs.h"
@@ -74,6 +81,8 @@
 #include "solids/profiles/profile_commands.h"
 #include "solids/profiles/profile_compute.h"
 #include "solids/profiles/profiler_paths.h"
+#include "solids/profiles/solid_profile_seam.h"
+#include "ui/framework/toolpath_pick.h"
 #include "solids/profiles/profiler_state.h"
 #include "solids/profiles/outline_dialog.h"
 #include "solids/profiles/shadow_body.h"
@@ -165,6 +174,35 @@ int32_t ProfilerPathsOverlay(void*) {
 }
 }  // namespace
 
+bool ProfilerLineUnderPixel(Point pt, const TPt3d& p, const TPt3d& dir, TPt3d* out) {
+  // The view is a parallel projection: the line's screen image is the image of p plus t times
+  // the image of dir, so the nearest point of the image to the pixel gives t exactly.
+  TPt3d a = p;
+  TPt3d b{p.x + dir.x, p.y + dir.y, p.z + dir.z};
+  WorldToView3d(&a);
+  WorldToView3d(&b);
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double len2 = dx * dx + dy * dy;
+  // Seen end-on the line has no point under the mouse but the one it shows everywhere.
+  if (!(len2 > 1e-12)) return false;
+  const double t = ((pt.h - a.x) * dx + (pt.v - a.y) * dy) / len2;
+  if (out) *out = TPt3d{p.x + t * dir.x, p.y + t * dir.y, p.z + t * dir.z};
+  return true;
+}
+
+bool ProfilerPathSearch(Point local, PickList& list) {
+  if (!IsProfilerActive()) return false;
+  const int32_t before = list.Count();
+  const int16_t cs = GetProfilerDisplayCS();
+  const int32_t count = ProfilerPathListCount();
+  for (int32_t i = 0; i < count && !list.IsFull(kPickKindProfilePath); ++i) {
+    int32_t index = -1;
+    double t = 0.5;
+    PickPathElement(local, &index, &t, GetProfilerPath(i).path, cs, int16_t(i), true, &list);
+  }
+  return list.Count() > before;
+}
+
 void WireProfilerView() {
   ProfilerViewHooks v;
   v.setDisplayCS = [](int16_t cs) { SetDisplayCS(cs, false); };
@@ -196,7 +234,31 @@ void WireProfilerView() {
     EndGeoUpdate();
     SetPort(gPortBeforeProfiler);
   };
+  v.geoSelectionMode = GetGeoSelectionMode;
+  v.clearGeoSelection = [] {
+    GetGeoSelectList().Clear(true);
+    GetSolidSelectList().Clear(true);
+  };
+  // The path under a pixel is the one whose element the click tests find there.
+  v.hitProfilePath = [](Point pt, int16_t* path) {
+    int32_t index = -1;
+    if (!ProfilerElementPick(pt, nullptr, &index, nullptr, nullptr) || index < 0) return false;
+    *path = int16_t(index);
+    return true;
+  };
+  v.contextMenu = [](Point pt) { DoContextMenu(GeoWindowToGlobal(pt), int16_t(9), false, 0); };
+  v.nextMouse = [](Point* pt) {
+    if (!StillDown()) return false;
+    WindowPtr w = GetGeoWindow();
+    GrafPtr saved = GetQDPort();
+    if (w) SetPort(GetWindowPort(w));
+    GetMouse(pt);
+    SetPort(saved);
+    return true;
+  };
+  v.lineUnderMouse = ProfilerLineUnderPixel;
   SetProfilerViewHooks(v);
+  SetPickSearch(uint32_t(kPickKindProfilePath), ProfilerPathSearch);
   if (!HasDrawCallback(1, ProfilerPathsOverlay)) AddDrawCallback(1, ProfilerPathsOverlay);
 }
 

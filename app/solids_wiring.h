@@ -1,11 +1,23 @@
 #pragma once
+#include "platform/quickdraw.h"
+#include "platform/vecmat.h"
+
 // The solid modeller's start-up and shutdown steps and the initialiser of the graphics
 // preferences. Run once before start-up, after the solid table is installed.
 void WireSolids();
 // The geometry window's side of the profiler's paths: the display CS, the projections, the
-// pens and the window's pass for their drawing, and their drawing over every full repaint.
-// WireSolids runs it.
+// pens and the window's pass for their drawing, their drawing over every full repaint, the path
+// under a click, its context menu, the mouse of a drag, the line under it and the paths' pick
+// search. WireSolids runs it.
 void WireProfilerView();
+// The point of the line through p along dir (display CS) that lies under the window pixel pt;
+// false when the line runs along the line of sight.
+bool ProfilerLineUnderPixel(Point pt, const TPt3d& p, const TPt3d& dir, TPt3d* out);
+// The pick search of the profiler's paths (kind 2048): every element of an active profiler's
+// paths under the pick aperture at the local point, the path as the first owner and the element
+// as the second, while the list has room for the kind.
+class PickList;
+bool ProfilerPathSearch(Point local, PickList& list);
 // The profile depth dialog (window 334): the profiler's depth command opens it and the
 // profiler's depth changes show in it while it is open. WireSolids runs it.
 void WireProfileDepthDialog();

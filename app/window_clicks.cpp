@@ -1,6 +1,7 @@
 #include "app/window_clicks.h"
 #include "app/process_tiles.h"
 
+#include "app/click_tests.h"
 #include "app/event_loop.h"
 #include "app/event_pending.h"
 #include "app/globals.h"
@@ -856,6 +857,8 @@ bool GeoTrackDrag(EventRecord* event, int16_t n) {
 
 void WireWindowClicks() {
   RegisterContentClickHandler(kGeoWindow, GeoTrackDrag, kGeoClickTrackDrag);
+  // The view drags and the profiler's click come after the drag listeners within their step.
+  WireClickTests();
   WindowClickHooks hooks = GetWindowClickHooks();
   hooks.contextMenu = [](Point where, int16_t n) { DoContextMenu(where, n, false, 0); };
   SetWindowClickHooks(hooks);

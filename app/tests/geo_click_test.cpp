@@ -19,6 +19,7 @@
 #include "display/picking/pick_scans.h"
 #include "display/tests/annotations/annotation_fixture.h"
 #include "geometry/constructions/construction_io.h"
+#include "geometry/geo_context_menu.h"
 #include "geometry/geo_services.h"
 #include "geometry/select_list.h"
 #include "document/undo_registry.h"
@@ -349,11 +350,14 @@ TEST_F(GeoClick, AControlClickInTheWindowIsTheClickWithTheContextFlag) {
     if (c.entityMenu) {
       ASSERT_NE(GetContextPickRef(), nullptr);
       EXPECT_EQ(Name(*GetContextPickRef()), Name(lineB_));
+      EXPECT_EQ(Name(GetContextMenuEntity()), Name(lineB_)) << "the menu is built for the line";
       EXPECT_EQ(gSeen.menuAt.h, e.where.h);
       EXPECT_EQ(gSeen.menuAt.v, e.where.v);
     } else {
       EXPECT_EQ(GetContextPickRef(), nullptr);
     }
+    if (c.picking && !c.entityMenu)
+      EXPECT_EQ(Name(GetContextMenuEntity()), Name(kNoGeoRef)) << "the window's menu is about no entity";
     EXPECT_EQ(Selection(), Name(lineA_) + "@0") << "a context click changes no selection";
   }
   gWindowTable[9].window = saved;

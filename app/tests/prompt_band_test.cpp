@@ -3,6 +3,16 @@
 // redraw and left alone after a repaint, and the idle step that runs it in states 3 and 15 only.
 #include "app/prompt_band.h"
 
+#include "app/click_tests.h"
+#include "app/construction_inputs.h"
+#include "app/window_clicks.h"
+#include "geometry/constructions/construction_io.h"
+#include "geometry/constructions/constructions.h"
+#include "geometry/entity_access.h"
+#include "geometry/entity_records.h"
+#include "geometry/workgroups.h"
+#include "platform/toolbox_util.h"
+
 #include "app/tests/delete_fixture.h"
 #include "app/tests/test_dialog.h"
 #include "display/view/view_matrices.h"
@@ -12,6 +22,8 @@
 #include "toolkit/items/item_real.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace deltest {
 namespace {
@@ -140,6 +152,82 @@ TEST_F(PromptBandTest, TheIdleStepRunsInStatesThreeAndFifteenWhenTheMouseMoved) 
   // Forced, it redraws: the XOR erase and draw of the same line leave it as it was.
   EXPECT_TRUE(PromptBandIdleStep(Point{1, 15}, true));
   EXPECT_EQ(Marked(true, 75, 102, 124), before);
+}
+
+// A press in window 9 enters the point of states 3 and 15 where it lies (pixel (124, 59) is
+// (3, 2) at 8 pixels a unit about (100, 75)): state 3 makes a point there at the prompt's depth,
+// state 15 the chain's points and the line between them with the band from the last, a press on
+// the last point again ends the chain; in the resting state the press makes nothing.
+TEST_F(PromptBandTest, APressInTheGeometryWindowEntersThePointOfStates3And15) {
+  InstallToolkitConstructionInputs();
+  ClearWindowClickRegistries();
+  WireClickTests();
+  SetItemReal(11, 9, 0.5);
+  const auto press = [&](int16_t h, int16_t v) {
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(geoWindow_);
+    Point p{v, h};
+    LocalToGlobal(&p);
+    SetPort(saved);
+    EventRecord e{};
+    e.what = mouseDown;
+    e.when = TickCount();
+    e.where = p;
+    ForgetLastClick();
+    DoContentClick(&e, 9);
+  };
+  const auto slots = [](int32_t type) { return WGArrayCount(*GetWGRec(GetCurWG()), type); };
+  // Live entities of a type in the current workgroup.
+  const auto count = [&](int32_t type) {
+    int n = 0;
+    for (int32_t slot = 0; slot <= slots(type); ++slot)
+      if (IsValidGeo(GeoRef{slot, type})) ++n;
+    return n;
+  };
+  // Live points at (x, y, z).
+  const auto pointsAt = [&](double x, double y, double z) {
+    int n = 0;
+    for (int32_t slot = 0; slot <= slots(kGeoPoint); ++slot) {
+      trPoint r{};
+      if (!GetPointRecord(slot, false, r) || IsDeletedStatus(r.status)) continue;
+      if (std::fabs(r.x - x) < 1e-9 && std::fabs(r.y - y) < 1e-9 && std::fabs(r.z - z) < 1e-9) ++n;
+    }
+    return n;
+  };
+  const auto state = [](int32_t s) {
+    gPaletteToolState = s;
+    SetPaletteState(s);
+  };
+  const int32_t points0 = count(kGeoPoint), lines0 = count(kGeoLine);
+
+  state(40);
+  press(124, 59);
+  EXPECT_EQ(count(kGeoPoint), points0) << "no point entry while resting";
+
+  state(3);
+  press(124, 59);
+  EXPECT_EQ(count(kGeoPoint), points0 + 1);
+  EXPECT_EQ(pointsAt(3, 2, 0.5), 1);
+  EXPECT_EQ(count(kGeoLine), lines0);
+
+  state(15);
+  press(124, 59);
+  EXPECT_EQ(pointsAt(3, 2, 0.5), 2) << "the chain's first point";
+  EXPECT_TRUE(RubberBandAnchorSet());
+  press(140, 59);
+  EXPECT_EQ(pointsAt(5, 2, 0.5), 1);
+  EXPECT_EQ(count(kGeoLine), lines0 + 1) << "the line from the last point to the new one";
+  EXPECT_TRUE(RubberBandAnchorSet());
+  press(140, 59);
+  EXPECT_EQ(count(kGeoLine), lines0 + 1);
+  EXPECT_EQ(pointsAt(5, 2, 0.5), 1) << "the last point again ends the chain";
+  EXPECT_FALSE(RubberBandAnchorSet());
+
+  ConstructCursorChain(true);
+  state(40);
+  ClearWindowClickRegistries();
+  SetConstructionInputs(nullptr);
 }
 
 }  // namespace

@@ -240,7 +240,8 @@ TEST_F(WindowClicks, ADoubleClicksRowsComeAroundTheProgramsHandling) {
 }
 
 // Between the markers and the pick: a press that moves goes to the drag listeners and ends the
-// click; a press held still, or one nobody listens to, goes on to the pick.
+// click; nobody listening, the same press is the zoom box's (a drag that spans more than 7 pixels
+// zooms and ends the click). A press held still goes on to the pick either way.
 TEST_F(WindowClicks, AGeometryPressThatMovesIsTheDragListenersAndEndsTheClick) {
   WindowPtr w = Open(9, Rect{40, 40, 240, 440});
   WireWindowClicks();
@@ -250,11 +251,13 @@ TEST_F(WindowClicks, AGeometryPressThatMovesIsTheDragListenersAndEndsTheClick) {
     bool listener;
     bool moves;
     bool picked;
+    bool dragSeen;
   };
   const Case cases[] = {
-      {"a drag with a listener", true, true, false},
-      {"held still with a listener", true, false, true},
-      {"a drag nobody listens to", false, true, true},
+      {"a drag with a listener", true, true, false, true},
+      {"held still with a listener", true, false, true, true},
+      {"a drag nobody listens to: the zoom box", false, true, false, false},
+      {"held still, nobody listening", false, false, true, false},
   };
   const Point start{100, 100};
   for (const Case& c : cases) {
@@ -271,7 +274,8 @@ TEST_F(WindowClicks, AGeometryPressThatMovesIsTheDragListenersAndEndsTheClick) {
     SelectWindow(w);
     DoContentClick(&e, 9);
     EXPECT_EQ(std::count(gSeen.begin(), gSeen.end(), "pick"), c.picked ? 1 : 0);
-    if (!c.listener) EXPECT_EQ(QueuedMouseStatesLeft(), 3u) << "the mouse is left to the consumers";
+    EXPECT_EQ(std::count(gSeen.begin(), gSeen.end(), "drag") > 0, c.dragSeen);
+    EXPECT_EQ(QueuedMouseStatesLeft(), 0u) << "the press was followed to its release";
     ClearQueuedMouseStates();
   }
 }
