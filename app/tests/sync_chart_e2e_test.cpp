@@ -18,6 +18,11 @@
 #include "tools/part/tool_dlg_bridge.h"
 #include "document/op_queries.h"
 #include "document/op_setters.h"
+#include "document/op_texts.h"
+#include "document/operations.h"
+#include "document/processes.h"
+#include "ui/dialogs/checker.h"
+#include "ui/syncchart/sync_item_list.h"
 #include "document/undo/list_undo_states.h"
 #include "document/undo/undo_manager.h"
 #include "document/undo/undo_seams.h"
@@ -298,6 +303,117 @@ TEST_F(SyncChartE2E, ADoubleClickInTheOrderSelectsAndOpensTheOperation) {
   EXPECT_NE(GetWindowOfNumber(70), nullptr) << "one click opens nothing";
   ClickAt(c, at);
   EXPECT_EQ(GetWindowOfNumber(70), nullptr) << "the double-click opened the operation";
+  ResetOpTileModel();
+}
+
+}  // namespace
+
+namespace {
+
+std::u16string Comment(int16_t op) {
+  std::vector<char16_t> text(size_t(std::max<int32_t>(GetOpCommentLength(op), 1)), 0);
+  GetOpCommentW(text.data(), op);
+  return std::u16string(text.data());
+}
+
+// The flow's operations in chart order.
+std::vector<int16_t> FlowOrder(CSync* c, int32_t flow) {
+  std::vector<int16_t> ops;
+  for (int32_t i = 0; i < c->List().ItemCount(flow); ++i)
+    if (const SyncItem* it = c->List().Item(flow, i); it->kind == kSyncItemOp) ops.push_back(it->op);
+  return ops;
+}
+
+// In the operation order an operation dragged within its flow moves in the operation list; the
+// program's Undo puts the list back. The expected lists are worked out by hand from the list's
+// move: the dragged tile lifted out and put in at the target, the tiles from there on shifted
+// into the first empty slot after it.
+TEST_F(SyncChartE2E, DraggingAnOperationInTheOrderMovesItInTheOperationListAndUndoPutsItBack) {
+  struct Case {
+    const char* what;
+    int16_t dragged;
+    int16_t onto;   // the block whose edge takes the drop
+    bool below;     // under that block (after it), else on its top edge (before it)
+    std::vector<std::u16string> slots;  // the comments of slots 3 to 5 after the move
+    std::vector<int16_t> flow2;         // flow 2 in the chart after the move
+  } cases[] = {
+      {"3 below 4, the flow's last", 3, 4, true, {u"", u"four", u"three"}, {4, 5}},
+      {"4 onto the top of 3", 4, 3, false, {u"four", u"three", u""}, {3, 4}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    SetOpComment("three", 3);
+    SetOpComment("four", 4);
+    UseResFile(lang_);
+    OpenSyncChart();
+    CSync* c = GetSyncChart();
+    ASSERT_NE(c, nullptr);
+    c->EnterMode(kSyncModeOrder);
+    ResetOpTileModel();
+    ResetUndoManager();
+    ASSERT_EQ(FlowOrder(c, 1), (std::vector<int16_t>{3, 4}));
+    const ::Point from = BlockPoint(c, k.dragged, true);
+    const Rect onto = c->OpRect(k.onto);
+    const ::Point to{int16_t(k.below ? onto.bottom + 10 : onto.top + 2), int16_t((onto.left + onto.right) / 2)};
+    ASSERT_LT(to.v, c->GetWindow()->portRect.bottom - 16) << "inside the chart";
+    SetPort(c->GetWindow());
+    ::Point a = from, b = to;
+    LocalToGlobal(&a);
+    LocalToGlobal(&b);
+    ClearQueuedMouseStates();
+    for (int i = 0; i < 2; ++i) QueueMouseState(a, true);
+    for (int i = 0; i < 8; ++i) QueueMouseState(b, true);
+    QueueMouseState(b, false);
+    EventRecord e{};
+    e.what = mouseDown;
+    e.where = a;
+    c->Click(e);
+    ClearQueuedMouseStates();
+    SetMouseState(b, false);
+
+    for (int16_t slot = 3; slot <= 5; ++slot) {
+      const std::u16string& want = k.slots[size_t(slot - 3)];
+      EXPECT_EQ(GetOpStatus(slot) != 0, !want.empty()) << "slot " << slot;
+      if (!want.empty()) {
+        EXPECT_TRUE(Comment(slot) == want) << "slot " << slot;
+        EXPECT_EQ(GetOpFlow(slot), 2) << "slot " << slot;
+      }
+    }
+    EXPECT_EQ(FlowOrder(c, 1), k.flow2);
+    EXPECT_TRUE(Comment(1).empty() && Comment(2).empty()) << "flow 1 stays where it was";
+
+    UndoLastStep();
+    EXPECT_TRUE(Comment(3) == u"three");
+    EXPECT_TRUE(Comment(4) == u"four");
+    EXPECT_EQ(GetOpStatus(5), 0);
+    EXPECT_EQ(FlowOrder(c, 1), (std::vector<int16_t>{3, 4})) << "the chart shows the list put back";
+    CloseSlotWindow(kSyncChartWindow);
+    ResetOpTileModel();
+  }
+}
+
+// The checker's "select the operation" line selects the operation in the operation list and
+// lights the process that made it.
+TEST_F(SyncChartE2E, TheCheckersSelectLineSelectsTheOperationAndLightsItsProcess) {
+  NewProcessSlot(2);
+  SetProcessStatus(2, 1);
+  SetProcessItem(2, 7);
+  SetOpProcessItem(4, 7);
+  UseResFile(lang_);
+  OpenSyncChart();
+  ASSERT_NE(GetSyncChart(), nullptr);
+  ResetOpTileModel();
+  SetOpTileSelected(1, true);
+  ASSERT_NE(CheckerOf(kSyncCheckerWindow), nullptr);
+  WriteSyncCheckerLine({"select", 0, kSyncLinkSelectOp, 4});
+  const CheckerLine& line = CheckerOf(kSyncCheckerWindow)->Lines().back();
+  ASSERT_NE(line.callback, nullptr);
+  line.callback(line.data);
+  EXPECT_FALSE(IsOpTileSelected(1));
+  EXPECT_TRUE(IsOpTileSelected(4));
+  TileList& processes = GetTileList(5);
+  EXPECT_NE(GetTileFlags(processes, 2) & kTileSelected, 0);
+  EXPECT_EQ(GetCurrentProcess(), 2);
   ResetOpTileModel();
 }
 
