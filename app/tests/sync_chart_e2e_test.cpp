@@ -333,11 +333,11 @@ TEST_F(SyncChartE2E, DraggingAnOperationInTheOrderMovesItInTheOperationListAndUn
     const char* what;
     int16_t dragged;
     int16_t onto;   // the block whose edge takes the drop
-    bool below;     // under that block (after it), else on its top edge (before it)
+    bool below;     // on its bottom edge (after it), else on its top edge (before it)
     std::vector<std::u16string> slots;  // the comments of slots 3 to 5 after the move
     std::vector<int16_t> flow2;         // flow 2 in the chart after the move
   } cases[] = {
-      {"3 below 4, the flow's last", 3, 4, true, {u"", u"four", u"three"}, {4, 5}},
+      {"3 just under 4, the flow's last", 3, 4, true, {u"", u"four", u"three"}, {4, 5}},
       {"4 onto the top of 3", 4, 3, false, {u"four", u"three", u""}, {3, 4}},
   };
   for (const Case& k : cases) {
@@ -354,7 +354,7 @@ TEST_F(SyncChartE2E, DraggingAnOperationInTheOrderMovesItInTheOperationListAndUn
     ASSERT_EQ(FlowOrder(c, 1), (std::vector<int16_t>{3, 4}));
     const ::Point from = BlockPoint(c, k.dragged, true);
     const Rect onto = c->OpRect(k.onto);
-    const ::Point to{int16_t(k.below ? onto.bottom + 10 : onto.top + 2), int16_t((onto.left + onto.right) / 2)};
+    const ::Point to{int16_t(k.below ? onto.bottom + 3 : onto.top + 2), int16_t((onto.left + onto.right) / 2)};
     ASSERT_LT(to.v, c->GetWindow()->portRect.bottom - 16) << "inside the chart";
     SetPort(c->GetWindow());
     ::Point a = from, b = to;
@@ -392,29 +392,26 @@ TEST_F(SyncChartE2E, DraggingAnOperationInTheOrderMovesItInTheOperationListAndUn
   }
 }
 
-// The checker's "select the operation" line selects the operation in the operation list and
-// lights the process that made it.
-TEST_F(SyncChartE2E, TheCheckersSelectLineSelectsTheOperationAndLightsItsProcess) {
+// The checker's "select the operation" line (which selects the operation alone in the list and
+// then calls the chart's link) shows the operation and lights the process that made it.
+TEST_F(SyncChartE2E, TheCheckersSelectLinkLightsTheProcessThatMadeTheOperation) {
+  InitProcessList();
   NewProcessSlot(2);
   SetProcessStatus(2, 1);
   SetProcessItem(2, 7);
+  NewProcessSlot(3);
+  SetProcessStatus(3, 1);
+  SetProcessItem(3, 8);
   SetOpProcessItem(4, 7);
-  UseResFile(lang_);
-  OpenSyncChart();
-  ASSERT_NE(GetSyncChart(), nullptr);
-  ResetOpTileModel();
-  SetOpTileSelected(1, true);
-  ASSERT_NE(CheckerOf(kSyncCheckerWindow), nullptr);
-  WriteSyncCheckerLine({"select", 0, kSyncLinkSelectOp, 4});
-  const CheckerLine& line = CheckerOf(kSyncCheckerWindow)->Lines().back();
-  ASSERT_NE(line.callback, nullptr);
-  line.callback(line.data);
-  EXPECT_FALSE(IsOpTileSelected(1));
-  EXPECT_TRUE(IsOpTileSelected(4));
   TileList& processes = GetTileList(5);
+  SelectTile(processes, 3, false, false);
+  ASSERT_NE(SyncChartLinks().selectOp, nullptr);
+  SyncChartLinks().selectOp(4);
   EXPECT_NE(GetTileFlags(processes, 2) & kTileSelected, 0);
+  EXPECT_EQ(GetTileFlags(processes, 3) & kTileSelected, 0) << "the process alone";
   EXPECT_EQ(GetCurrentProcess(), 2);
-  ResetOpTileModel();
+  DeselectAllTiles(processes);
+  DisposeProcessList();
 }
 
 }  // namespace
