@@ -5,11 +5,13 @@
 // undone, and a placement that would make the flows wait on each other is refused.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/actions_palette.h"
 #include "app/event_pending.h"
+#include "app/idle.h"
 #include "app/sync_chart_wiring.h"
 #include "app/tile_lists.h"
 #include "document/op_kinds.h"
@@ -27,6 +29,7 @@
 #include "document/undo/undo_manager.h"
 #include "document/undo/undo_seams.h"
 #include "machine/tests/progitr/replay_test_support.h"
+#include "platform/cursors.h"
 #include "platform/dialogs.h"
 #include "platform/events.h"
 #include "platform/os.h"
@@ -412,6 +415,35 @@ TEST_F(SyncChartE2E, TheCheckersSelectLinkLightsTheProcessThatMadeTheOperation) 
   EXPECT_EQ(GetCurrentProcess(), 2);
   DeselectAllTiles(processes);
   DisposeProcessList();
+}
+
+}  // namespace
+
+namespace {
+
+// Over a block of the chart the idle cursor is the program's start or end cursor of the half
+// under the mouse.
+TEST_F(SyncChartE2E, OverABlockTheIdleCursorShowsTheEndAClickTakes) {
+  UseResFile(lang_);
+  OpenSyncChart();
+  CSync* c = GetSyncChart();
+  ASSERT_NE(c, nullptr);
+  c->EnterMode(kSyncModeSyncs);  // the mode that clicks a block's ends
+  for (auto [top, id] : {std::pair<bool, int16_t>{true, kSyncCursorStart}, {false, kSyncCursorEnd}}) {
+    SCOPED_TRACE(top);
+    SetCursor(GetArrowCursor());
+    SetPort(c->GetWindow());
+    ::Point p = BlockPoint(c, 1, top);
+    LocalToGlobal(&p);
+    AdjustCursor(kSyncChartWindow, p, inContent);
+    UseResFile(program_);
+    CursHandle h = GetCursor(id);
+    ASSERT_TRUE(h && *h) << "the program's cursor " << id;
+    Cursor now{};
+    ZMKXGetCurrentCursor(&now);
+    EXPECT_EQ(std::memcmp(now.data, (*h)->data, sizeof now.data), 0);
+    EXPECT_NE(std::memcmp(now.data, GetArrowCursor()->data, sizeof now.data), 0);
+  }
 }
 
 }  // namespace

@@ -158,13 +158,17 @@ void RaisedPanel(const Rect& r) {
   LineTo(int16_t(r.right - 2), int16_t(r.top + 1));
 }
 
+// The chart's cursors are the program's own: looked up from its file when the current one (a
+// part opened before it, say) does not reach them.
 void ShowSyncCursor(int16_t id) {
-  if (id != kSyncCursorArrow)
-    if (CursHandle h = GetCursor(id); h && *h) {
-      SetCursor(*h);
-      return;
-    }
-  SetCursor(GetArrowCursor());
+  CursHandle h = id != kSyncCursorArrow ? GetCursor(id) : nullptr;
+  if ((!h || !*h) && id != kSyncCursorArrow && refnums.appRefNum > 0) {
+    const int16_t current = CurResFile();
+    UseResFile(refnums.appRefNum);
+    h = GetCursor(id);
+    UseResFile(current);
+  }
+  SetCursor(h && *h ? *h : GetArrowCursor());
 }
 
 }  // namespace

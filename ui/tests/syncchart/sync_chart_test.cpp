@@ -1105,3 +1105,55 @@ TEST_F(SyncChartTest, TheWindowKeepsItsLastPictureUntilTheNewOneIsCopiedIn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Held above the chart a dragged operation scrolls it up a line at a time, held below it down.
+TEST_F(SyncChartTest, ADraggedOperationHeldAboveOrBelowTheChartScrollsIt) {
+  CSync* c = Open();
+  ASSERT_NE(c, nullptr);
+  c->EnterMode(kSyncModeOrder);
+  for (int i = 0; i < 6; ++i) ASSERT_TRUE(c->ZoomStep(true));
+  for (int i = 0; i < 20; ++i) ScrollSyncChartLine(true);
+  ControlHandle bar = c->GetScrollBar(true);
+  ASSERT_NE(bar, nullptr);
+  const int16_t start = GetControlValue(bar);
+  ASSERT_GT(start, 0);
+  const Rect two = c->OpRect(2);
+  const Point on{int16_t(std::max<int32_t>(two.top, kSyncChartTop) + 40), 70};
+  ASSERT_EQ(c->OpAt(on), 2);
+  // Up and back to where it was pressed (no drop there): only the scrolling remains.
+  SetPort(c->GetWindow());
+  Point a = on, up{100, 70};
+  LocalToGlobal(&a);
+  LocalToGlobal(&up);
+  ClearQueuedMouseStates();
+  QueueMouseState(a, true);
+  for (int i = 0; i < 5; ++i) QueueMouseState(up, true);
+  QueueMouseState(up, false);
+  EventRecord e{};
+  e.what = mouseDown;
+  e.where = a;
+  c->Click(e);
+  ClearQueuedMouseStates();
+  SetMouseState(up, false);
+  const int16_t afterUp = GetControlValue(bar);
+  EXPECT_LT(afterUp, start);
+  Point down{740, 70};
+  const Point on2{int16_t(std::max<int32_t>(c->OpRect(2).top, kSyncChartTop) + 40), 70};
+  ASSERT_EQ(c->OpAt(on2), 2);
+  a = on2;
+  LocalToGlobal(&a);
+  LocalToGlobal(&down);
+  ClearQueuedMouseStates();
+  QueueMouseState(a, true);
+  for (int i = 0; i < 5; ++i) QueueMouseState(down, true);
+  QueueMouseState(down, false);
+  e.where = a;
+  c->Click(e);
+  ClearQueuedMouseStates();
+  SetMouseState(down, false);
+  EXPECT_GT(GetControlValue(bar), afterUp);
+}
+
+}  // namespace
