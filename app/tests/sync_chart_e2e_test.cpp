@@ -390,7 +390,9 @@ TEST_F(SyncChartE2E, DraggingAnOperationInTheOrderMovesItInTheOperationListAndUn
     EXPECT_TRUE(Comment(4) == u"four");
     EXPECT_EQ(GetOpStatus(5), 0);
     EXPECT_EQ(FlowOrder(c, 1), (std::vector<int16_t>{3, 4})) << "the chart shows the list put back";
-    CloseSlotWindow(kSyncChartWindow);
+    // The object goes with its window (the shell's closer is not installed here).
+    delete c;
+    if (GetWindowOfNumber(kSyncChartWindow)) CloseSlotWindow(kSyncChartWindow);
     ResetOpTileModel();
   }
 }
