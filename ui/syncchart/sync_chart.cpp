@@ -1074,8 +1074,9 @@ void CSync::OrderClick(const SyncHit& hit, bool shift, bool command, Point at) {
     if (!command)
       for (int32_t i = 0; i < list_->ItemCount(hit.flow); ++i) list_->Item(hit.flow, i)->selected = 0;
     for (int32_t i = a; i <= z; ++i) {
+      // An anchor outlives the items it was set on: past the flow's last item there is none.
       SyncItem* x = list_->Item(hit.flow, i);
-      if (x->kind == kSyncItemOp) {
+      if (x && x->kind == kSyncItemOp) {
         x->selected = 1;
         x->selEnd = 1;
       }

@@ -1157,3 +1157,27 @@ TEST_F(SyncChartTest, ADraggedOperationHeldAboveOrBelowTheChartScrollsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// An anchor set before the flow lost items (the chart brought up to date after an operation
+// went) reaches past its items: a shift-click selects what is there and nothing beyond.
+TEST_F(SyncChartTest, AShiftClickFromAnAnchorPastTheFlowsItemsSelectsWhatIsThere) {
+  CSync* c = Open();
+  ASSERT_NE(c, nullptr);
+  c->EnterMode(kSyncModeOrder);
+  ClickAt(c, 135, 304);  // 5, the anchor of flow 2
+  ASSERT_TRUE(ItemOf(c, 5)->selected);
+  const int32_t before = c->List().ItemCount(1);
+  SetOpStatus(5, 0);
+  SetOpStatus(4, 0);
+  UpdateSyncChartWindow();
+  ASSERT_LT(c->List().ItemCount(1), before);
+  ClickAt(c, 135, 150, shiftKey);  // 3
+  EXPECT_TRUE(ItemOf(c, 3)->selected);
+  EXPECT_EQ(c->List().SelectedCount(1), 1);
+  EXPECT_TRUE(IsOpTileSelected(3));
+  ResetOpTileModel();
+}
+
+}  // namespace
