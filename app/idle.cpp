@@ -17,6 +17,7 @@
 #include "services/run_state.h"
 #include "toolkit/draw/tk_event_hook.h"
 #include "ui/dialogs/checker.h"
+#include "ui/syncchart/sync_chart.h"
 
 #include <unistd.h>
 
@@ -191,6 +192,11 @@ void AdjustCursor(int16_t n, Point where, int16_t part) {
   }
   // Over a checker's link line the pointing hand says a click calls the line's author.
   if ((n == kWizardCheckerWindow || n == kSyncCheckerWindow) && part == inContent && CheckerTrackCursor(n)) {
+    gIdle.cursorId = -1;
+    return;
+  }
+  // Over the synchronisation chart's blocks the cursor shows the end a click takes.
+  if (n == kSyncChartWindow && part == inContent && SyncChartHoverAt(where)) {
     gIdle.cursorId = -1;
     return;
   }

@@ -12,3 +12,6 @@ void SyncRowMenuChoose(int16_t entry, bool variant, int32_t point);
 void SyncChartMenuChoose(int16_t entry);
 // The chart's double-click in the operation order.
 void OpenChartOp(int16_t op);
+// After the checker's "select the operation" line: the operation list shown and scrolled to the
+// operation, and the process that made it selected alone and current in the process list.
+void ShowCheckedOp(int16_t op);

@@ -5,11 +5,13 @@
 // undone, and a placement that would make the flows wait on each other is refused.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/actions_palette.h"
 #include "app/event_pending.h"
+#include "app/idle.h"
 #include "app/sync_chart_wiring.h"
 #include "app/tile_lists.h"
 #include "document/op_kinds.h"
@@ -18,10 +20,16 @@
 #include "tools/part/tool_dlg_bridge.h"
 #include "document/op_queries.h"
 #include "document/op_setters.h"
+#include "document/op_texts.h"
+#include "document/operations.h"
+#include "document/processes.h"
+#include "ui/dialogs/checker.h"
+#include "ui/syncchart/sync_item_list.h"
 #include "document/undo/list_undo_states.h"
 #include "document/undo/undo_manager.h"
 #include "document/undo/undo_seams.h"
 #include "machine/tests/progitr/replay_test_support.h"
+#include "platform/cursors.h"
 #include "platform/dialogs.h"
 #include "platform/events.h"
 #include "platform/os.h"
@@ -299,6 +307,145 @@ TEST_F(SyncChartE2E, ADoubleClickInTheOrderSelectsAndOpensTheOperation) {
   ClickAt(c, at);
   EXPECT_EQ(GetWindowOfNumber(70), nullptr) << "the double-click opened the operation";
   ResetOpTileModel();
+}
+
+}  // namespace
+
+namespace {
+
+std::u16string Comment(int16_t op) {
+  std::vector<char16_t> text(size_t(std::max<int32_t>(GetOpCommentLength(op), 1)), 0);
+  GetOpCommentW(text.data(), op);
+  return std::u16string(text.data());
+}
+
+// The flow's operations in chart order.
+std::vector<int16_t> FlowOrder(CSync* c, int32_t flow) {
+  std::vector<int16_t> ops;
+  for (int32_t i = 0; i < c->List().ItemCount(flow); ++i)
+    if (const SyncItem* it = c->List().Item(flow, i); it->kind == kSyncItemOp) ops.push_back(it->op);
+  return ops;
+}
+
+// In the operation order an operation dragged within its flow moves in the operation list; the
+// program's Undo puts the list back. The expected lists are worked out by hand from the list's
+// move: the dragged tile lifted out and put in at the target, the tiles from there on shifted
+// into the first empty slot after it.
+TEST_F(SyncChartE2E, DraggingAnOperationInTheOrderMovesItInTheOperationListAndUndoPutsItBack) {
+  struct Case {
+    const char* what;
+    int16_t dragged;
+    int16_t onto;   // the block whose edge takes the drop
+    bool below;     // on its bottom edge (after it), else on its top edge (before it)
+    std::vector<std::u16string> slots;  // the comments of slots 3 to 5 after the move
+    std::vector<int16_t> flow2;         // flow 2 in the chart after the move
+  } cases[] = {
+      {"3 just under 4, the flow's last", 3, 4, true, {u"", u"four", u"three"}, {4, 5}},
+      {"4 onto the top of 3", 4, 3, false, {u"four", u"three", u""}, {3, 4}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    SetOpComment("three", 3);
+    SetOpComment("four", 4);
+    UseResFile(lang_);
+    OpenSyncChart();
+    CSync* c = GetSyncChart();
+    ASSERT_NE(c, nullptr);
+    c->EnterMode(kSyncModeOrder);
+    ResetOpTileModel();
+    ResetUndoManager();
+    ASSERT_EQ(FlowOrder(c, 1), (std::vector<int16_t>{3, 4}));
+    const ::Point from = BlockPoint(c, k.dragged, true);
+    const Rect onto = c->OpRect(k.onto);
+    const ::Point to{int16_t(k.below ? onto.bottom + 3 : onto.top + 2), int16_t((onto.left + onto.right) / 2)};
+    ASSERT_LT(to.v, c->GetWindow()->portRect.bottom - 16) << "inside the chart";
+    SetPort(c->GetWindow());
+    ::Point a = from, b = to;
+    LocalToGlobal(&a);
+    LocalToGlobal(&b);
+    ClearQueuedMouseStates();
+    for (int i = 0; i < 2; ++i) QueueMouseState(a, true);
+    for (int i = 0; i < 8; ++i) QueueMouseState(b, true);
+    QueueMouseState(b, false);
+    EventRecord e{};
+    e.what = mouseDown;
+    e.where = a;
+    c->Click(e);
+    ClearQueuedMouseStates();
+    SetMouseState(b, false);
+
+    for (int16_t slot = 3; slot <= 5; ++slot) {
+      const std::u16string& want = k.slots[size_t(slot - 3)];
+      EXPECT_EQ(GetOpStatus(slot) != 0, !want.empty()) << "slot " << slot;
+      if (!want.empty()) {
+        EXPECT_TRUE(Comment(slot) == want) << "slot " << slot;
+        EXPECT_EQ(GetOpFlow(slot), 2) << "slot " << slot;
+      }
+    }
+    EXPECT_EQ(FlowOrder(c, 1), k.flow2);
+    EXPECT_TRUE(Comment(1).empty() && Comment(2).empty()) << "flow 1 stays where it was";
+
+    UndoLastStep();
+    EXPECT_TRUE(Comment(3) == u"three");
+    EXPECT_TRUE(Comment(4) == u"four");
+    EXPECT_EQ(GetOpStatus(5), 0);
+    EXPECT_EQ(FlowOrder(c, 1), (std::vector<int16_t>{3, 4})) << "the chart shows the list put back";
+    // The object goes with its window (the shell's closer is not installed here).
+    delete c;
+    if (GetWindowOfNumber(kSyncChartWindow)) CloseSlotWindow(kSyncChartWindow);
+    ResetOpTileModel();
+  }
+}
+
+// The checker's "select the operation" line (which selects the operation alone in the list and
+// then calls the chart's link) shows the operation and lights the process that made it.
+TEST_F(SyncChartE2E, TheCheckersSelectLinkLightsTheProcessThatMadeTheOperation) {
+  InitProcessList();
+  NewProcessSlot(2);
+  SetProcessStatus(2, 1);
+  SetProcessItem(2, 7);
+  NewProcessSlot(3);
+  SetProcessStatus(3, 1);
+  SetProcessItem(3, 8);
+  SetOpProcessItem(4, 7);
+  TileList& processes = GetTileList(5);
+  SelectTile(processes, 3, false, false);
+  ASSERT_NE(SyncChartLinks().selectOp, nullptr);
+  SyncChartLinks().selectOp(4);
+  EXPECT_NE(GetTileFlags(processes, 2) & kTileSelected, 0);
+  EXPECT_EQ(GetTileFlags(processes, 3) & kTileSelected, 0) << "the process alone";
+  EXPECT_EQ(GetCurrentProcess(), 2);
+  DeselectAllTiles(processes);
+  DisposeProcessList();
+}
+
+}  // namespace
+
+namespace {
+
+// Over a block of the chart the idle cursor is the program's start or end cursor of the half
+// under the mouse.
+TEST_F(SyncChartE2E, OverABlockTheIdleCursorShowsTheEndAClickTakes) {
+  UseResFile(lang_);
+  OpenSyncChart();
+  CSync* c = GetSyncChart();
+  ASSERT_NE(c, nullptr);
+  c->EnterMode(kSyncModeSyncs);  // the mode that clicks a block's ends
+  for (auto [top, id] : {std::pair<bool, int16_t>{true, kSyncCursorStart}, {false, kSyncCursorEnd}}) {
+    SCOPED_TRACE(top);
+    SetCursor(GetArrowCursor());
+    SetPort(c->GetWindow());
+    ::Point p = BlockPoint(c, 1, top);
+    LocalToGlobal(&p);
+    AdjustCursor(kSyncChartWindow, p, inContent);
+    UseResFile(program_);
+    CursHandle h = GetCursor(id);
+    ASSERT_TRUE(h && *h) << "the program's cursor " << id;
+    Cursor now{};
+    ZMKXGetCurrentCursor(&now);
+    EXPECT_EQ(std::memcmp(now.data, (*h)->data, sizeof now.data), 0);
+    EXPECT_NE(std::memcmp(now.data, GetArrowCursor()->data, sizeof now.data), 0);
+  }
 }
 
 }  // namespace

@@ -238,14 +238,37 @@ void AttachAttributeEdit(const UndoAttributeEdit& edit) {
   M().history[M().cursor - 1]->AddAttributeEdit(edit);
 }
 
+namespace {
+SyncWindowHoldProc gSyncHold = nullptr;
+
+// The chart rebuilds nothing while a step swaps its list and its operations; it is brought up
+// to date once, when the step is over.
+class SyncWindowHold {
+ public:
+  SyncWindowHold() : proc_(gSyncHold), previous_(proc_ && proc_(true, false)) {}
+  ~SyncWindowHold() {
+    if (proc_) proc_(false, previous_);
+  }
+  SyncWindowHold(const SyncWindowHold&) = delete;
+  SyncWindowHold& operator=(const SyncWindowHold&) = delete;
+
+ private:
+  SyncWindowHoldProc proc_;
+  bool previous_;
+};
+}  // namespace
+
+void SetSyncWindowHold(SyncWindowHoldProc proc) { gSyncHold = proc; }
+
 void UndoLastStep() {
-  // The synchronisation chart's hold comes with the chart; nothing to hold until then.
+  SyncWindowHold hold;
   const int32_t kind = UndoStep();
   if (kind < 0) return;
   NotifyUndoCallbacks(0, kind, 0);
 }
 
 void RedoNextStep() {
+  SyncWindowHold hold;
   Manager& m = M();
   if (!CanRedo()) return;
   std::shared_ptr<UndoState> s = m.history[m.cursor];

@@ -29,8 +29,13 @@ void RevertLastUndo();
 // Appended to the latest undoable step; dropped when there is none.
 void AttachAttributeEdit(const UndoAttributeEdit& edit);
 
+// Both hold the synchronisation chart for their whole run (SetSyncWindowHold).
 void UndoLastStep();
 void RedoNextStep();
+// The chart's hold: proc(true, -) holds it and answers the state it was in; proc(false, that
+// state) gives it back. Null: nothing is held.
+using SyncWindowHoldProc = bool (*)(bool hold, bool previous);
+void SetSyncWindowHold(SyncWindowHoldProc proc);
 bool CanUndo();
 bool CanRedo();
 // Every operation data slot that an operation list held in the history refers to.

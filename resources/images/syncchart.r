@@ -175,3 +175,19 @@ resource 'PICT' (26002) {
 resource 'PICT' (26003) {
 	"syncchart/sync_26003.png"
 };
+
+resource 'PICT' (20002) {
+	"syncchart/sync_20002.png"
+};
+
+resource 'PICT' (20043) {
+	"syncchart/sync_20043.png"
+};
+
+resource 'PICT' (20044) {
+	"syncchart/sync_20044.png"
+};
+
+resource 'PICT' (20045) {
+	"syncchart/sync_20045.png"
+};

@@ -23,6 +23,7 @@
 #include "document/undo/undo_manager.h"
 #include "document/undo_registry.h"
 #include "platform/controls.h"
+#include "platform/cursors.h"
 #include "platform/events.h"
 #include "platform/memory.h"
 #include "platform/quickdraw.h"
@@ -36,8 +37,10 @@
 #include "services/res_access.h"
 #include "services/port_utils.h"
 #include "services/run_mode.h"
+#include "toolkit/items/edit_validation.h"
 #include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/table/window_table.h"
+#include "ui/dialogs/balloon_help.h"
 #include "ui/dialogs/checker.h"
 #include "ui/dialogs/context_menu.h"
 #include "ui/framework/tooltips.h"
@@ -127,6 +130,45 @@ void Arrow(int16_t x, int16_t y, bool down, bool large) {
     MoveTo(int16_t(x - w / 2), yy);
     LineTo(int16_t(x + w / 2), yy);
   }
+}
+
+// The toolkit's colours by number (11 the panel face, 13 the light face, 14 the shadow, 16 the
+// dark edge; its 12 is the selection colour, so the separators' light line is the light face).
+void ToolkitFore(int16_t n) {
+  const RGBColor c = ZmkColor(n);
+  RGBForeColor(&c);
+}
+
+// A raised panel: the face, light along the top and left, dark and shadow along the bottom
+// and right.
+void RaisedPanel(const Rect& r) {
+  ToolkitFore(11);
+  PaintRect(&r);
+  ToolkitFore(13);
+  MoveTo(r.left, int16_t(r.bottom - 2));
+  LineTo(r.left, r.top);
+  LineTo(int16_t(r.right - 2), r.top);
+  ToolkitFore(16);
+  MoveTo(r.left, int16_t(r.bottom - 1));
+  LineTo(int16_t(r.right - 1), int16_t(r.bottom - 1));
+  LineTo(int16_t(r.right - 1), r.top);
+  ToolkitFore(14);
+  MoveTo(int16_t(r.left + 1), int16_t(r.bottom - 2));
+  LineTo(int16_t(r.right - 2), int16_t(r.bottom - 2));
+  LineTo(int16_t(r.right - 2), int16_t(r.top + 1));
+}
+
+// The chart's cursors are the program's own: looked up from its file when the current one (a
+// part opened before it, say) does not reach them.
+void ShowSyncCursor(int16_t id) {
+  CursHandle h = id != kSyncCursorArrow ? GetCursor(id) : nullptr;
+  if ((!h || !*h) && id != kSyncCursorArrow && refnums.appRefNum > 0) {
+    const int16_t current = CurResFile();
+    UseResFile(refnums.appRefNum);
+    h = GetCursor(id);
+    UseResFile(current);
+  }
+  SetCursor(h && *h ? *h : GetArrowCursor());
 }
 
 }  // namespace
@@ -265,6 +307,10 @@ CSync::~CSync() {
     SaveSettings();
   }
   DeleteControls();
+  for (CGrafPtr& b : buffers_) {
+    if (b) DisposeOffscreenPort(b);
+    b = nullptr;
+  }
   if (!silent_) {
     if (GetWindowOfNumber(kSyncCheckerWindow)) CloseSlotWindow(kSyncCheckerWindow);
     if (GetWindowOfNumber(kStrokeDlogWindow)) CloseSlotWindow(kStrokeDlogWindow);
@@ -664,6 +710,47 @@ bool CSync::GrabSync(Point local, SyncNode& out) const {
   return found;
 }
 
+template <class At>
+Point CSync::TrackOutlines(const std::vector<Rect>& rects, Point start, At at) {
+  PortSaver port(window);
+  const Rect whole = window->portRect;
+  const Rect chart{kSyncChartTop, int16_t(kSyncLeft - 4), int16_t(whole.bottom - 16), int16_t(whole.right - 16)};
+  // Inverting twice at the same place puts the chart back, so each move takes the outlines off
+  // where they were and draws them where the mouse is.
+  auto frame = [&](Point p) {
+    ClipRect(&chart);
+    PenNormal();
+    PenMode(patXor);
+    for (Rect r : rects) {
+      OffsetRect(&r, int16_t(p.h - start.h), int16_t(p.v - start.v));
+      FrameRect(&r);
+    }
+    PenNormal();
+    ClipRect(&whole);
+  };
+  Point m = start, shown = start;
+  bool drawn = false;
+  while (StillDown()) {
+    GetMouse(&m);
+    if (!drawn || m.h != shown.h || m.v != shown.v) {
+      if (drawn) frame(shown);
+      frame(m);
+      shown = m;
+      drawn = true;
+    }
+    const int scroll = at(m);
+    if ((scroll == 1 || scroll == 2) && vScrollBar) {
+      frame(shown);
+      ScrollAction(vScrollBar, scroll == 1 ? inUpButton : inDownButton, true);
+      DrawContent(false);
+      frame(shown);
+    }
+  }
+  if (drawn) frame(shown);
+  GetMouse(&m);
+  return m;
+}
+
 void CSync::DragSyncEnd(const SyncNode& grabbed, Point start) {
   Point m{};
   const uint32_t t0 = TickCount();
@@ -673,8 +760,24 @@ void CSync::DragSyncEnd(const SyncNode& grabbed, Point start) {
     if (m.h != start.h || m.v != start.v) return;  // moved at once: no drag
     if (TickCount() - t0 >= 11) break;
   }
-  while (StillDown()) GetMouse(&m);
-  GetMouse(&m);
+  // The grabbed participant's block goes with the mouse as an outline; the cursor tells the end
+  // the item under it offers.
+  std::vector<Rect> outline;
+  if (const SyncItem* it = list_->Item(grabbed.flow, grabbed.item)) {
+    double scale = Bank().scale;
+    Rect r;
+    if (SyncBlockRect(grabbed.flow, it->start, it->end, scale, r)) {
+      OffsetRect(&r, int16_t(-hScrollValue), int16_t(-vScrollValue));
+      outline.push_back(r);
+    }
+  }
+  m = TrackOutlines(outline, start, [&](Point p) {
+    SyncHit h;
+    const bool over = HitItem(kSyncItemOp, p, h) || HitItem(kSyncItemChange, p, h);
+    ShowSyncCursor(over ? (h.end ? kSyncCursorStart : kSyncCursorEnd) : kSyncCursorArrow);
+    return 0;
+  });
+  ShowSyncCursor(kSyncCursorArrow);
   SyncHit drop;
   if (!HitItem(kSyncItemOp, m, drop) && !HitItem(kSyncItemChange, m, drop)) return;
   const uint8_t grabbedEnd = AtStart(grabbed.slot) ? 1 : 0;
@@ -701,6 +804,111 @@ void CSync::DragSyncEnd(const SyncNode& grabbed, Point start) {
   PlaceSyncPoint(grabbed.stroke != 0);
   list_->ClearSelection();
   InvalidateAll();
+}
+
+SyncDrop CSync::OpDropTarget(int16_t op, Point local) const {
+  SyncDrop d;
+  if (!window) return d;
+  if (local.v < kSyncChartTop) {
+    d.code = 1;
+    return d;
+  }
+  if (local.v >= window->portRect.bottom - 16) {
+    d.code = 2;
+    return d;
+  }
+  int32_t f = -1;
+  for (int32_t g = 0; g < list_->FlowCount() && f < 0; ++g)
+    if (list_->FlowNumber(g) == GetOpFlow(op)) f = g;
+  if (f < 0) return d;
+  const int32_t left = kSyncLeft + kSyncColumn * f - hScrollValue;
+  if (local.h < left || local.h >= left + kSyncColumn) return d;
+  const int32_t n = list_->ItemCount(f);
+  const int32_t v = local.v + vScrollValue;
+  double scale = settings_.banks[schematic_ ? 1 : 0].scale;
+  int32_t firstOp = -1, lastOp = -1;
+  for (int32_t i = 0; i < n; ++i)
+    if (list_->Item(f, i)->kind == kSyncItemOp) {
+      if (firstOp < 0) firstOp = i;
+      lastOp = i;
+    }
+  if (firstOp < 0) {
+    d = {3, f, -1, false};
+    return d;
+  }
+  Rect r;
+  const SyncItem* first = list_->Item(f, 0);
+  if (SyncBlockRect(f, first->start, first->end, scale, r) && v < r.top) {
+    d = {3, f, firstOp, false};
+    return d;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    const SyncItem* it = list_->Item(f, i);
+    if (it->kind != kSyncItemOp || !SyncBlockRect(f, it->start, it->end, scale, r)) continue;
+    if (std::abs(v - r.top) <= 6) {
+      d = {3, f, i, false};
+      return d;
+    }
+    if (std::abs(v - r.bottom) <= 6) {
+      d = {3, f, i, true};
+      return d;
+    }
+  }
+  const SyncItem* last = list_->Item(f, n - 1);
+  if (SyncBlockRect(f, last->start, last->end, scale, r) && v >= r.bottom) d = {3, f, lastOp, true};
+  return d;
+}
+
+int16_t CSync::DropPosition(const SyncDrop& drop) const {
+  const SyncItem* it = drop.item >= 0 ? list_->Item(drop.flow, drop.item) : nullptr;
+  if (!it) return 1;
+  return drop.after ? int16_t(it->op + 1) : it->op;
+}
+
+bool CSync::DragOps(const SyncHit& hit, Point start) {
+  const SyncItem* grabbed = list_->Item(hit.flow, hit.item);
+  if (!window || !grabbed || grabbed->kind != kSyncItemOp || !StillDown()) return false;
+  const int16_t op = grabbed->op;
+  std::vector<Rect> outlines;
+  double scale = Bank().scale;
+  for (int32_t i = 0; i < list_->ItemCount(hit.flow); ++i) {
+    const SyncItem* it = list_->Item(hit.flow, i);
+    Rect r;
+    if (it->kind != kSyncItemOp || !it->selected || !SyncBlockRect(hit.flow, it->start, it->end, scale, r)) continue;
+    OffsetRect(&r, int16_t(-hScrollValue), int16_t(-vScrollValue));
+    outlines.push_back(r);
+  }
+  const uint32_t began = TickCount();
+  const Rect chart{kSyncChartTop, 0, int16_t(window->portRect.bottom - 16), int16_t(window->portRect.right - 16)};
+  const Point end = TrackOutlines(outlines, start, [&](Point m) {
+    const SyncDrop d = OpDropTarget(op, m);
+    if (d.code == 0 && PtInRect(m, &chart) && SyncChartLinks().retitleUtility) SyncChartLinks().retitleUtility();
+    ShowSyncCursor(d.code == 3 ? kSyncCursorDrop : kSyncCursorNoDrop);
+    return int(d.code);
+  });
+  ShowSyncCursor(kSyncCursorArrow);
+  // Let go outside the window: no drop.
+  const SyncDrop drop = PtInRect(end, &window->portRect) ? OpDropTarget(op, end) : SyncDrop{};
+  SetCurrentOp(op);
+  if (drop.code != 3 || TickCount() - began < 6) return false;
+  const int16_t to = DropPosition(drop);
+  if (to == op) {
+    PushUndoState(kSyncUndoKind);
+    Rebuild();
+    return false;
+  }
+  CopySelectionToOpList();
+  const SyncChartLinkHooks& links = SyncChartLinks();
+  if (!links.moveOps || !links.moveOps(op, to, GetOpStatus(to) != 0)) {
+    Rebuild();
+    return false;
+  }
+  // The operations have new numbers: the items are made again and take the operation list's
+  // selection, which moved with its tiles.
+  BuildList();
+  RefreshOrderSelection();
+  Relayout();
+  return true;
 }
 
 int16_t CSync::OpAt(Point local) const {
@@ -847,30 +1055,43 @@ void CSync::OwnerClick(const SyncHit& hit, bool shift) {
   InvalidateAll();
 }
 
-void CSync::OrderClick(const SyncHit& hit, bool shift, bool command) {
+void CSync::OrderClick(const SyncHit& hit, bool shift, bool command, Point at) {
   SyncItem* it = list_->Item(hit.flow, hit.item);
   if (!it) return;
   SetOpListInsertion(0, 0);
   lastOp_ = it->op;
   const int32_t anchor = anchors_[size_t(hit.flow)];
+  auto select = [&] {
+    if (!command) list_->ClearSelection();
+    it->selected = command ? uint8_t(!it->selected) : uint8_t(1);
+    it->selEnd = 1;
+    anchors_[size_t(hit.flow)] = hit.item;
+    CopySelectionToOpList();
+  };
+  bool moved = false;
   if (shift && anchor >= 0) {
     const int32_t a = std::min(anchor, hit.item), z = std::max(anchor, hit.item);
     if (!command)
       for (int32_t i = 0; i < list_->ItemCount(hit.flow); ++i) list_->Item(hit.flow, i)->selected = 0;
     for (int32_t i = a; i <= z; ++i) {
+      // An anchor outlives the items it was set on: past the flow's last item there is none.
       SyncItem* x = list_->Item(hit.flow, i);
-      if (x->kind == kSyncItemOp) {
+      if (x && x->kind == kSyncItemOp) {
         x->selected = 1;
         x->selEnd = 1;
       }
     }
+    CopySelectionToOpList();
+    moved = DragOps(hit, at);
+  } else if (!it->selected) {
+    select();
+    moved = DragOps(hit, at);
   } else {
-    if (!command) list_->ClearSelection();
-    it->selected = command ? uint8_t(!it->selected) : uint8_t(1);
-    it->selEnd = 1;
-    anchors_[size_t(hit.flow)] = hit.item;
+    // A selected block drags the selection; a click that moves nothing selects as on any other.
+    moved = DragOps(hit, at);
+    if (!moved) select();
   }
-  CopySelectionToOpList();
+  if (!moved) CopySelectionToOpList();
   InvalidateAll();
 }
 
@@ -958,9 +1179,11 @@ bool CSync::Click(EventRecord& event) {
         lastOp_ = it->op;
         DoContextMenu(event.where, kSyncChartWindow, command || shift, 0);
       } else {
-        OrderClick(hit, shift, command);
-        if (twice && SyncChartLinks().openOp) SyncChartLinks().openOp(it->op);
+        const int16_t op = it->op;
+        OrderClick(hit, shift, command, local);
+        if (twice && SyncChartLinks().openOp) SyncChartLinks().openOp(op);
       }
+      UpdateCurOpFromSel();
     }
     else OwnerClick(hit, shift);
     return true;
@@ -973,8 +1196,13 @@ bool CSync::Click(EventRecord& event) {
   return false;
 }
 
-bool CSync::Key(char c, EventRecord&) {
+bool CSync::Key(char c, EventRecord& event) {
   if (!window || FrontWindow() != window) return false;
+  if ((c == 'z' || c == 'Z') && (event.modifiers & cmdKey) != 0) {
+    // The program's Undo, the key then passed on.
+    UndoLastStep();
+    return false;
+  }
   if (c >= '1' && c <= '3') {
     const int16_t m = int16_t(c - '0');
     CWinCNTL* radio = Control(m);
@@ -1020,6 +1248,21 @@ Point CSync::Scrolled(int32_t h, int32_t v) const {
   return Point{Clamp16(v - vScrollValue), Clamp16(h - hScrollValue)};
 }
 
+CGrafPtr CSync::Buffer(int k) {
+  const Rect whole = window->portRect;
+  CGrafPtr& b = buffers_[k];
+  if (b) {
+    Rect have{};
+    GetPortBounds(b, &have);
+    if (have.right - have.left == whole.right - whole.left && have.bottom - have.top == whole.bottom - whole.top)
+      return b;
+    DisposeOffscreenPort(b);
+    b = nullptr;
+  }
+  b = NewOffscreenPort(&whole, 32);
+  return b;
+}
+
 void CSync::DrawContent(bool full) {
   if (!window) return;
   PortSaver port(window);
@@ -1029,29 +1272,51 @@ void CSync::DrawContent(bool full) {
   }
   const Rect whole = window->portRect;
   const int16_t right = int16_t(whole.right - 16), bottom = int16_t(whole.bottom - 16);
+  // The band and the chart are drawn into their buffers and copied, so the window never shows
+  // a half-drawn chart; without a buffer they are drawn straight into the window.
+  CGrafPtr bandBuffer = Buffer(1), chartBuffer = Buffer(0);
+  RGBColor back{};
+  GetBackColor(&back);
+  auto begin = [&](CGrafPtr buffer, const Rect& clip) {
+    SetPort(buffer ? GrafPtr(buffer) : window);
+    RGBBackColor(&back);
+    ClipRect(&clip);
+    EraseRect(&clip);
+  };
+  auto end = [&](CGrafPtr buffer, const Rect& area) {
+    Fore(0, 0, 0);
+    if (!buffer) return;
+    SetPort(window);
+    ClipRect(&whole);
+    CopyBitsAsIs(GetPortBitMapForCopyBits(buffer), GetPortBitMapForCopyBits(GrafPtr(window)), &area, &area, nullptr);
+  };
   ClipRect(&whole);
-  EraseRect(&whole);
-  // 1. The mode strip as a raised panel, then the controls.
-  Rect strip{0, 0, 24, whole.right};
-  Fore(0xDCDC, 0xDCDC, 0xDCDC);
-  PaintRect(&strip);
-  Fore(0xFFFF, 0xFFFF, 0xFFFF);
-  MoveTo(0, 0);
-  LineTo(int16_t(strip.right - 1), 0);
-  Fore(0x7373, 0x7373, 0x7373);
-  MoveTo(0, 23);
-  LineTo(int16_t(strip.right - 1), 23);
+  // What the buffers do not cover: the controls' band and the strips under the scroll bars.
+  for (const Rect& r : {Rect{0, 0, 90, whole.right}, Rect{90, right, whole.bottom, whole.right},
+                        Rect{bottom, 0, whole.bottom, right}})
+    EraseRect(&r);
+  // 1. The mode strip as a raised panel in the toolkit's panel colours, then the controls.
+  const Rect strip{0, 0, 24, whole.right};
+  RaisedPanel(strip);
   Fore(0, 0, 0);
   for (CWinCNTL* c : controls_)
     if (c) c->Draw();
-  // 2. The header band with its separators.
+  // 2. The header band with its separators, the corner over the time axis, 4. the titles.
+  const Rect header{90, 0, kSyncChartTop, right};
+  begin(bandBuffer, header);
+  const Rect corner{90, 0, kSyncChartTop, int16_t(kSyncLeft - 4)};
+  ClipRect(&corner);
+  if (PicHandle p = GetPictFromResFiles(20035)) {
+    Rect r{90, 0, 110, int16_t(kSyncLeft - 4)};
+    DrawPicture(p, &r);
+  }
+  if (PicHandle p = GetPictFromResFiles(20002)) {
+    Rect r{92, 10, 108, 26};
+    DrawPicture(p, &r);
+  }
   Rect band{90, int16_t(kSyncLeft - 4), kSyncChartTop, right};
   ClipRect(&band);
   const int32_t flows = list_->FlowCount();
-  if (PicHandle p = GetPictFromResFiles(20035)) {
-    Rect r{90, int16_t(kSyncLeft - 40 - hScrollValue), 110, int16_t(kSyncLeft - 4 - hScrollValue)};
-    DrawPicture(p, &r);
-  }
   // The band's two ends, then one stretch of it over every column.
   if (PicHandle p = GetPictFromResFiles(20040)) {
     Rect r{90, int16_t(kSyncLeft - 4 - hScrollValue), 110, int16_t(kSyncLeft - hScrollValue)};
@@ -1068,17 +1333,28 @@ void CSync::DrawContent(bool full) {
       Rect r{90, x, 110, int16_t(x + 62)};
       DrawPicture(p, &r);
     }
+    // The mode's plate along the top of every column.
+    if (PicHandle p = GetPictFromResFiles(int16_t(kSyncModePlate + mode_ - 1))) {
+      Rect r{91, x, 95, int16_t(x + 62)};
+      DrawPicture(p, &r);
+    }
     if (i > 0) {
-      Fore(0x7373, 0x7373, 0x7373);
+      ToolkitFore(14);
       MoveTo(int16_t(x - 2), 90);
       LineTo(int16_t(x - 2), 111);
-      Fore(0xFFFF, 0xFFFF, 0xFFFF);
+      ToolkitFore(13);
       MoveTo(int16_t(x - 1), 90);
       LineTo(int16_t(x - 1), 111);
     }
   }
   Fore(0, 0, 0);
-  // 3. The chart.
+  Rect titles{102, int16_t(kSyncLeft - 4), kSyncChartTop, right};
+  ClipRect(&titles);
+  DrawTitles();
+  end(bandBuffer, header);
+  // 3. The chart, 5. the time axis.
+  const Rect below{kSyncChartTop, 0, bottom, right};
+  begin(chartBuffer, below);
   Rect chart{kSyncChartTop, int16_t(kSyncLeft - 4), bottom, right};
   ClipRect(&chart);
   DrawBlocks();
@@ -1086,13 +1362,11 @@ void CSync::DrawContent(bool full) {
   DrawSyncs();
   DrawEndMarks();
   list_->FreeNodes();
-  // 4. The titles, 5. the time axis.
-  Rect titles{102, int16_t(kSyncLeft - 4), kSyncChartTop, right};
-  ClipRect(&titles);
-  DrawTitles();
   Rect axis{kSyncChartTop, 0, bottom, int16_t(kSyncLeft - 4)};
   ClipRect(&axis);
   DrawAxis();
+  end(chartBuffer, below);
+  SetPort(window);
   ClipRect(&whole);
   Fore(0, 0, 0);
 }
@@ -1116,15 +1390,7 @@ void CSync::DrawBlocks() {
       const bool plain = change ? (height < 20 || it->label == 18) : (height < 34 || it->op <= 0);
       if (!plain && change) {
         // A raised panel with the change's label or picture in its middle.
-        Fore(0xDCDC, 0xDCDC, 0xDCDC);
-        PaintRect(&r);
-        Fore(0xFFFF, 0xFFFF, 0xFFFF);
-        MoveTo(r.left, int16_t(r.bottom - 1));
-        LineTo(r.left, r.top);
-        LineTo(int16_t(r.right - 1), r.top);
-        Fore(0x7373, 0x7373, 0x7373);
-        LineTo(int16_t(r.right - 1), int16_t(r.bottom - 1));
-        LineTo(r.left, int16_t(r.bottom - 1));
+        RaisedPanel(r);
         Fore(0, 0, 0);
         const Point mid{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)};
         const int32_t k = it->label;
@@ -1160,10 +1426,15 @@ void CSync::DrawBlocks() {
           else s.top = mid;
           InsetRect(&s, -2, -2);
         }
-        Fore(0, 0, 0xFFFF);
-        PenSize(2, 2);
-        FrameRect(&s);
-        PenSize(1, 1);
+        const bool owner = mode_ == kSyncModeSpindle && !change && IsEligible(it->op);
+        if (SyncChartLinks().drawSelection) {
+          SyncChartLinks().drawSelection(s, owner);
+        } else {
+          Fore(0, 0, 0xFFFF);
+          PenSize(2, 2);
+          FrameRect(&s);
+          PenSize(1, 1);
+        }
         Fore(0, 0, 0);
       }
       if (change) continue;
@@ -1408,7 +1679,41 @@ int32_t SyncChartHover(Point local) {
   for (int16_t n = 1; n <= 16; ++n)
     if (CWinCNTL* ctl = c->Control(n); ctl && ctl->Hit(local)) return n;
   SyncHit h;
-  return c->HitItem(kSyncItemOp, local, h) || c->HitItem(kSyncItemChange, local, h) ? 1 : 0;
+  if (local.v < kSyncChartTop || !(c->HitItem(kSyncItemOp, local, h) || c->HitItem(kSyncItemChange, local, h)))
+    return 0;
+  // Only the sync points' mode clicks a block's ends; the other modes take the whole block.
+  ShowSyncCursor(c->Mode() == kSyncModeSyncs ? (h.end ? kSyncCursorStart : kSyncCursorEnd) : kSyncCursorArrow);
+  if (GetTooltipHooks().balloonHelpOn && GetTooltipHooks().balloonHelpOn()) {
+    unsigned char text[256] = {};
+    if (GetHelpString(GetItemHelpIndex(kSyncChartWindow, kSyncBlockHelpItem), text)) {
+      ExpandHelpText(kSyncChartWindow, text);
+      const Rect r{local.v, local.h, int16_t(local.v + 1), int16_t(local.h + 1)};
+      ShowBalloonFor(kSyncChartWindow, kSyncBlockHelpItem, 0, local, text, &r, 5);
+    }
+  }
+  return 1;
+}
+
+bool SyncChartHoverAt(Point global) {
+  CSync* c = GetSyncChart();
+  if (!c || !c->GetWindow()) return false;
+  PortSaver port(c->GetWindow());
+  Point local = global;
+  GlobalToLocal(&local);
+  return SyncChartHover(local) == 1;
+}
+
+bool HoldSyncChart(bool hold, bool previous) {
+  CSync* c = GetSyncChart();
+  if (!c) return false;
+  const bool was = c->Silent();
+  if (hold) {
+    c->SetSilent(true);
+    return was;
+  }
+  c->SetSilent(previous);
+  UpdateSyncChartWindow();
+  return was;
 }
 
 void SyncPrefsCallback(int32_t code) {
@@ -1481,12 +1786,6 @@ namespace {
 bool ChartExists() { return GetSyncChart() != nullptr; }
 void CopyData(std::vector<uint8_t>& out) { SaveSyncChartState(out); }
 void SwapData(std::vector<uint8_t>& held) { RestoreSyncChartState(held); }
-// After an undo or a redo the chart is rebuilt from the operations the step put back (which
-// also drops the selection the snapshot carried).
-int32_t AfterUndo(int32_t, int32_t, int32_t, void*) {
-  UpdateSyncChartWindow();
-  return 0;
-}
 int16_t ChartOp() {
   CSync* c = GetSyncChart();
   return c && c->Mode() == kSyncModeOrder ? c->LastClickedOp() : int16_t(-1);
@@ -1502,7 +1801,9 @@ void InstallSyncChart() {
   OpKindHooks k = GetOpKindHooks();
   k.syncChartOp = ChartOp;
   SetOpKindHooks(k);
-  AddUndoCallback(0, AfterUndo, nullptr);
+  // After an undo or a redo the chart is rebuilt from the operations the step put back (which
+  // also drops the selection the snapshot carried), once, when the hold is let go.
+  SetSyncWindowHold(HoldSyncChart);
   TooltipHooks tips = GetTooltipHooks();
   tips.syncChartHitTest = SyncChartHitTest;
   tips.syncChartCellOp = SyncChartCellOp;

@@ -26,6 +26,15 @@ inline constexpr int16_t kSyncChartTop = 112;
 inline constexpr int16_t kSyncAxisX = 36;
 inline constexpr int16_t kSyncColumn = 64;
 
+// The chart's cursors ('CURS'): the start and the end of a block, a place that takes dragged
+// operations and no such place; 0 the arrow.
+inline constexpr int16_t kSyncCursorArrow = 0, kSyncCursorStart = 2011, kSyncCursorEnd = 2012,
+                         kSyncCursorDrop = 2013, kSyncCursorNoDrop = 2014;
+// The plates of the header band's columns in modes 1 to 3 (this and the next two pictures).
+inline constexpr int16_t kSyncModePlate = 20043;
+// The help item of the chart's blocks (its balloon text is the window's help number 99).
+inline constexpr int16_t kSyncBlockHelpItem = 99;
+
 enum SyncMode : int16_t { kSyncModeSyncs = 1, kSyncModeOrder = 2, kSyncModeSpindle = 3 };
 enum SyncControl : int16_t {
   kSyncCtlRemove = 5, kSyncCtlPlace = 6, kSyncCtlStroke = 7, kSyncCtlPrevWP = 8, kSyncCtlWPName = 9,
@@ -79,6 +88,14 @@ struct SyncHit {
   int32_t flow = -1;
   int32_t item = -1;
   uint8_t end = 0;  // 1 start (top half), 0 end
+};
+
+// Where a dragged operation lands in mode 2.
+struct SyncDrop {
+  int16_t code = 0;   // 0 no target, 1 above the chart (it scrolls up), 2 below it (down), 3 a place
+  int32_t flow = -1;  // the flow index of a place
+  int32_t item = -1;  // the operation item it lands before or after; -1 the flow has none
+  bool after = false;
 };
 
 class CWinCNTL;
@@ -135,7 +152,19 @@ class CSync : public CWind {
   // One zoom step; false (the step taken back) when the scale leaves its limits.
   bool ZoomStep(bool in);
   void OwnerClick(const SyncHit& hit, bool shift);
-  void OrderClick(const SyncHit& hit, bool shift, bool command);
+  // Mode 2's click; `at` is where the button went down (a drag starts there while it is held).
+  void OrderClick(const SyncHit& hit, bool shift, bool command, Point at = Point{});
+  // Mode 2: the drop target of a dragged operation under a point. Only the operation's own flow
+  // takes it: above its first block, within 6 pixels of an operation block's top or bottom edge,
+  // below its last block, or anywhere in its column when it has no items.
+  SyncDrop OpDropTarget(int16_t op, Point local) const;
+  // The operation list position a drop moves to: the target operation, the number after it for
+  // a drop after it, 1 in a flow without items.
+  int16_t DropPosition(const SyncDrop& drop) const;
+  // Mode 2: the outlines of the flow's selected blocks follow the held button; a drop on a
+  // target at least 6 ticks after the drag began moves the selected operations there through
+  // the operation list. True when operations moved (the items are then built again).
+  bool DragOps(const SyncHit& hit, Point pressedAt);
   void StrokeClick(const SyncHit& hit);
   // A chart-placed sync line within 7 pixels of the point, in the column of one of its
   // participants: that participant's node (false when none).
@@ -164,6 +193,9 @@ class CSync : public CWind {
  private:
   void MakeControls();
   void DeleteControls();
+  // Buffer 0 takes the chart and its time axis, 1 the header band and the titles; each is as
+  // large as the window (made again when its size changed), null when none can be made.
+  CGrafPtr Buffer(int k);
   void PlaceRightControls();
   void DrawBlocks();
   void DrawSyncs();
@@ -172,6 +204,11 @@ class CSync : public CWind {
   void DrawAxis();
   Point Scrolled(int32_t h, int32_t v) const;
   bool TrackZoom(CWinCNTL* c, bool in);
+  // Follows the held button with the rectangles' outlines moved by the mouse's way from start,
+  // drawn inverted over the chart; `at` hears every position and answers 1 or 2 to scroll the
+  // chart a line up or down. The point where the button went up.
+  template <class At>
+  Point TrackOutlines(const std::vector<Rect>& rects, Point start, At at);
   void Rebuild();
   // Mode 2: the chart's selection into the operation list's selected bits, each change told to
   // the selection listeners.
@@ -193,6 +230,7 @@ class CSync : public CWind {
   uint32_t lastClickWhen_ = 0;
   int16_t lastClickOp_ = -1;
   std::vector<WPLabel> wps_;
+  CGrafPtr buffers_[2] = {nullptr, nullptr};
   int32_t wpIndex_ = 0;
   int32_t problems_ = 0;
 };
@@ -207,6 +245,11 @@ bool IsOrderMode();
 void ScrollSyncChartLine(bool down);
 bool SyncChartHitItem(int32_t kind, Point local, SyncHit* out);
 int32_t SyncChartHover(Point local);
+// The idle cursor over the chart: true when a block under the global point set it.
+bool SyncChartHoverAt(Point global);
+// The chart's state around an undo or a redo: held, it is silent and the steps that swap its
+// list rebuild nothing; let go, it takes its flag back and is brought up to date once.
+bool HoldSyncChart(bool hold, bool previous);
 void SyncPrefsCallback(int32_t code);
 void SyncChartSelectAll();
 // The chart as the tooltips see it (window 201, local points): 0 over an operation's cell, 2

@@ -19,6 +19,15 @@ struct SyncChartLinkHooks {
   // A double-click in the operation order: the operation list shown, the operation selected
   // there and opened (the open operation windows closed first).
   void (*openOp)(int16_t op) = nullptr;
+  // The operation list's move of its selected operations from one list position to another,
+  // with the list's own undo step; force when the target position holds an operation (else
+  // the list refuses a drop onto an unselected tile). True when they moved.
+  bool (*moveOps)(int16_t from, int16_t to, bool force) = nullptr;
+  // The selection highlight over a block, the tile lists' own look; owner: the look of an
+  // operation that owns a shared spindle's speed. Empty: a blue frame.
+  void (*drawSelection)(const Rect& r, bool owner) = nullptr;
+  // The title of the lathe-utility operation window brought up to date.
+  void (*retitleUtility)() = nullptr;
 };
 void SetSyncChartLinks(const SyncChartLinkHooks& hooks);
 const SyncChartLinkHooks& SyncChartLinks();

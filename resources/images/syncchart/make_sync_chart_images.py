@@ -5,8 +5,11 @@ Buttons are 22 x 20 faces with a letter or sign: the normal form light, the pres
 with the edges swapped, the disabled form with grey ink. The mode strip's radios show their mode
 number; the check boxes are 16 x 16; the work-piece label (9) is a 50 x 20 field the chart writes
 its label on. The header band is 20 pixels high: 20035 over the time axis, 20041 over a column
-(the chart stretches it), 20040 and 20042 its ends. 26001 to 26003 are the change labels (a
-spindle, a part move and a mode change). Run it again after changing the design.
+(the chart stretches it), 20040 and 20042 its ends; 20043 to 20045 are the plates along the top
+of every column in modes 1 (sync points, the light blue of the operations' own points), 2
+(operation order, green) and 3 (spindle speed, orange), 62 x 4; 20002 is the clock over the time
+axis, 16 x 16. 26001 to 26003 are the change labels (a spindle, a part move and a mode change).
+Run it again after changing the design.
 """
 import os
 import sys
@@ -57,6 +60,26 @@ def band(w, cap=None):
     return px
 
 
+def plate(colour):
+    px = [colour] * (62 * 4)
+    hline(px, 62, 0, 61, 3, DARK)
+    return px
+
+
+def clock():
+    px = [(200, 205, 215)] * (16 * 16)
+    for y in range(16):
+        for x in range(16):
+            d = (x - 7.5) ** 2 + (y - 7.5) ** 2
+            if d <= 7.5 ** 2:
+                px[y * 16 + x] = (20, 20, 20) if d > 6.2 ** 2 else (255, 255, 255)
+    for y in range(3, 8):       # the minute hand, up
+        px[y * 16 + 7] = (20, 20, 20)
+    for x in range(8, 12):      # the hour hand, to three o'clock
+        px[7 * 16 + x] = (20, 20, 20)
+    return px
+
+
 def write(n, w, h, px):
     png(os.path.join(HERE, "sync_%d.png" % n), w, h, px)
 
@@ -90,6 +113,9 @@ def main():
     write(20040, 4, 20, band(4, 'left'))
     write(20041, 62, 20, band(62))
     write(20042, 4, 20, band(4, 'right'))
+    for n, colour in ((20043, (2, 171, 234)), (20044, (40, 170, 60)), (20045, (240, 140, 20))):
+        write(n, 62, 4, plate(colour))
+    write(20002, 16, 16, clock())
     for n, sign in ((26001, "S"), (26002, "P"), (26003, "M")):
         write(n, 16, 16, button(16, 16, sign, 0))
 

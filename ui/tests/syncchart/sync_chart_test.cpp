@@ -35,6 +35,9 @@
 #include "ui/framework/tooltips.h"
 #include "services/port_utils.h"
 #include "platform/controls.h"
+#include "platform/cursors.h"
+#include "platform/events.h"
+#include "ui/dialogs/balloon_help.h"
 #include "display/tests/support/image_compare.h"
 #include "services/plugin_registries.h"
 
@@ -126,6 +129,7 @@ class SyncChartTest : public tktest::WindowObjectTest {
     if (GetWindowOfNumber(kSyncChartWindow)) CloseSlotWindow(kSyncChartWindow);
     SetSyncChartLinks(SyncChartLinkHooks{});
     SetSyncChartHooks(SyncChartHooks{});
+    SetSyncWindowHold(nullptr);
     SetUndoRefreshHooks(UndoRefreshHooks{});
     ResetUndoManager();
     SetSyncCheckerSink(nullptr);
@@ -701,6 +705,479 @@ TEST_F(SyncChartTest, ASettingsRecordOfAnotherSizeIsReplacedByTheDefaults) {
   ASSERT_EQ(GetResFromFile(file_, FourCC("EngV"), kSyncChartWindow, true, &h), noErr);
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(GetHandleSize(h), 88);
+}
+
+}  // namespace
+
+namespace {
+
+// Operations are dragged within their flow. Flow 2's blocks at 2 pixels a second: 3 from 114
+// to 214, 4 from 234 to 294, 5 from 294 to 314, its column from x 104 to 168.
+TEST_F(SyncChartTest, ADraggedOperationFindsItsDropTargetsInItsOwnFlowOnly) {
+  CSync* c = Open();
+  ASSERT_NE(c, nullptr);
+  c->EnterMode(kSyncModeOrder);
+  struct Case {
+    const char* what;
+    Point at;
+    int16_t code;
+    int16_t position;  // for code 3
+  } cases[] = {
+      {"above the chart scrolls up", {100, 135}, 1, 0},
+      {"below it scrolls down", {740, 135}, 2, 0},
+      {"over the other flow's column", {240, 70}, 0, 0},
+      {"in the middle of a block", {160, 135}, 0, 0},
+      {"above the first block", {113, 135}, 3, 3},
+      {"near the top edge of 4", {236, 135}, 3, 4},
+      {"near the bottom edge of 3", {219, 135}, 3, 4},
+      {"near 4's bottom (5's top): after 4", {297, 135}, 3, 5},
+      {"near the bottom edge of 5", {312, 110}, 3, 6},
+      {"below the last block", {400, 160}, 3, 6},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const SyncDrop d = c->OpDropTarget(4, k.at);
+    EXPECT_EQ(d.code, k.code);
+    if (k.code == 3) EXPECT_EQ(c->DropPosition(d), k.position);
+  }
+  // Flow 1's operation 1 takes no drop in flow 2's column, and does in its own.
+  EXPECT_EQ(c->OpDropTarget(1, Point{240, 135}).code, 0);
+  EXPECT_EQ(c->DropPosition(c->OpDropTarget(1, Point{720, 70})), 3) << "after 2";
+}
+
+struct MoveCall {
+  int16_t from, to;
+  bool force;
+};
+std::vector<MoveCall> gMoves;
+bool RecordMove(int16_t from, int16_t to, bool force) {
+  gMoves.push_back({from, to, force});
+  return true;
+}
+
+// A press held still at from for `still` polls, a move to `to` held for `held` polls, the
+// release there.
+void DragOp(CSync* c, Point from, Point to, int held, int still = 2, int16_t modifiers = 0) {
+  SetPort(c->GetWindow());
+  Point a = from, b = to;
+  LocalToGlobal(&a);
+  LocalToGlobal(&b);
+  ClearQueuedMouseStates();
+  for (int i = 0; i < still; ++i) QueueMouseState(a, true);
+  for (int i = 0; i < held; ++i) QueueMouseState(b, true);
+  QueueMouseState(b, false);
+  EventRecord e{};
+  e.what = mouseDown;
+  e.where = a;
+  e.modifiers = modifiers;
+  c->Click(e);
+  ClearQueuedMouseStates();
+  SetMouseState(b, false);
+}
+
+TEST_F(SyncChartTest, ADropMovesTheSelectedOperationsThroughTheOperationList) {
+  struct Case {
+    const char* what;
+    Point from, to;
+    int held;
+    std::vector<MoveCall> moves;
+  } cases[] = {
+      {"4 below the last block: after 5, an empty slot", {264, 135}, {400, 135}, 8, {{4, 6, false}}},
+      {"5 onto the top of 4: before 4, a taken slot", {304, 135}, {236, 135}, 8, {{5, 4, true}}},
+      {"1 below 2 in flow 1", {150, 70}, {720, 70}, 8, {{1, 3, true}}},
+      {"4 over flow 1's column", {264, 135}, {400, 70}, 8, {}},
+      {"4 let go outside the window", {264, 135}, {400, 300}, 8, {}},
+      {"4 let go within 6 ticks", {264, 135}, {400, 135}, 2, {}},
+      {"4 after 3: its own place", {264, 135}, {216, 135}, 8, {}},
+  };
+  SyncChartLinkHooks links;
+  links.moveOps = RecordMove;
+  SetSyncChartLinks(links);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ResetOpTileModel();
+    CSync* c = Open();
+    ASSERT_NE(c, nullptr);
+    c->EnterMode(kSyncModeOrder);
+    gMoves.clear();
+    ResetUndoManager();
+    DragOp(c, k.from, k.to, k.held);
+    ASSERT_EQ(gMoves.size(), k.moves.size());
+    for (size_t i = 0; i < gMoves.size(); ++i) {
+      EXPECT_EQ(gMoves[i].from, k.moves[i].from);
+      EXPECT_EQ(gMoves[i].to, k.moves[i].to);
+      EXPECT_EQ(gMoves[i].force, k.moves[i].force);
+    }
+    const int16_t dragged = c->OpAt(k.from) > 0 ? c->OpAt(k.from) : int16_t(0);
+    EXPECT_EQ(GetCurrentOp(), dragged) << "the dragged operation is current";
+    if (std::string(k.what).find("own place") != std::string::npos) {
+      ASSERT_NE(LatestUndoStep(), nullptr) << "a drop on its own place is still a step";
+      EXPECT_EQ(LatestUndoStep()->Kind(), 20);
+    }
+    CloseSlotWindow(kSyncChartWindow);
+  }
+  // A plain click on a selected block that moves nothing selects it alone.
+  ResetOpTileModel();
+  SetOpTileSelected(3, true);
+  SetOpTileSelected(4, true);
+  CSync* c = Open();
+  ASSERT_NE(c, nullptr);
+  c->EnterMode(kSyncModeOrder);
+  gMoves.clear();
+  DragOp(c, Point{264, 135}, Point{264, 135}, 8);
+  EXPECT_TRUE(gMoves.empty());
+  EXPECT_EQ(Copied(), (std::vector<int16_t>{4}));
+  ResetOpTileModel();
+}
+
+// The outline of what is dragged shows over the chart while the button is held, and is gone
+// after the release.
+CSync* gPumped = nullptr;
+Point gSampleAt{};
+std::vector<uint32_t> gSamples;
+void SamplePixel(bool) {
+  if (!gPumped || QueuedMouseStatesLeft() != 2) return;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(gPumped->GetWindow());
+  RGBColor col{};
+  GetCPixel(gSampleAt.h, gSampleAt.v, &col);
+  SetPort(saved);
+  gSamples.push_back(uint32_t(col.red >> 8) << 16 | uint32_t(col.green >> 8) << 8 | uint32_t(col.blue >> 8));
+}
+
+TEST_F(SyncChartTest, TheDraggedBlocksFollowTheMouseAsOutlines) {
+  struct Case {
+    const char* what;
+    int16_t mode;
+    Point from, to;
+    Point edge;  // a point of the moved outline's top edge
+  } cases[] = {
+      // 4 (112..158 by 234..294) moved down by 66: its top edge at y 300.
+      {"an operation in the order", kSyncModeOrder, {264, 135}, {330, 135}, {300, 130}},
+      // flow 2's end of the sync at 60 s grabbed on its line: 4's block moved down by 100.
+      {"a sync end", kSyncModeSyncs, {236, 135}, {336, 135}, {334, 130}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    for (int16_t op = 1; op <= 5; ++op)
+      for (int32_t p : {1, 4}) SetOpSync(op, p, 0);
+    SetOpSync(1, 1, 7);
+    SetOpSync(4, 4, 7);
+    CSync* c = Open();
+    ASSERT_NE(c, nullptr);
+    c->EnterMode(k.mode);
+    c->DrawContent(false);
+    const uint32_t before = Px(c, k.edge.h, k.edge.v);
+    gPumped = c;
+    gSampleAt = k.edge;
+    gSamples.clear();
+    SetEventSourcePump(SamplePixel);
+    DragOp(c, k.from, k.to, 14, k.mode == kSyncModeSyncs ? 13 : 2);
+    SetEventSourcePump(nullptr);
+    gPumped = nullptr;
+    ASSERT_FALSE(gSamples.empty()) << "the drag ran while the button was held";
+    EXPECT_EQ(gSamples.front(), before ^ 0xFFFFFFu) << "the outline inverts the chart under it";
+    EXPECT_EQ(Px(c, k.edge.h, k.edge.v), before) << "and is taken off after";
+    CloseSlotWindow(kSyncChartWindow);
+  }
+}
+
+// Command-Z in the chart is the program's Undo; a plain z is not.
+TEST_F(SyncChartTest, CommandZUndoesTheLastPlacement) {
+  CSync* c = Open();
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(FrontWindow(), c->GetWindow());
+  ClickAt(c, 70, 200);
+  ClickAt(c, 135, 240);
+  ClickControl(c, kSyncCtlPlace);
+  ASSERT_GT(GetOpSync(1, 1), 0);
+  EventRecord e{};
+  e.what = keyDown;
+  e.message = 'z';
+  EXPECT_FALSE(c->Key('z', e));
+  EXPECT_GT(GetOpSync(1, 1), 0) << "no command key: nothing undone";
+  e.modifiers = cmdKey;
+  EXPECT_FALSE(c->Key('z', e)) << "the key is passed on";
+  EXPECT_EQ(GetOpSync(1, 1), 0);
+  EXPECT_EQ(GetOpSync(4, 4), 0);
+}
+
+// While an undo swaps the chart's list the chart is silent; afterwards it has its flag back and
+// shows what the operations hold.
+void (*gSwap)(std::vector<uint8_t>&) = nullptr;
+std::vector<bool> gSilentInSwap;
+void WatchedSwap(std::vector<uint8_t>& held) {
+  if (CSync* c = GetSyncChart()) gSilentInSwap.push_back(c->Silent());
+  gSwap(held);
+}
+
+TEST_F(SyncChartTest, AnUndoHoldsTheChartSilentWhileItSwaps) {
+  CSync* c = Open();
+  ASSERT_NE(c, nullptr);
+  ASSERT_FALSE(c->Silent());
+  SyncChartHooks hooks = GetSyncChartHooks();
+  gSwap = hooks.swapData;
+  hooks.swapData = WatchedSwap;
+  SetSyncChartHooks(hooks);
+  gSilentInSwap.clear();
+  ClickAt(c, 70, 200);
+  ClickAt(c, 135, 240);
+  ClickControl(c, kSyncCtlPlace);
+  ASSERT_GT(GetOpSync(1, 1), 0);
+  UndoLastStep();
+  ASSERT_EQ(gSilentInSwap.size(), 1u);
+  EXPECT_TRUE(gSilentInSwap[0]);
+  EXPECT_FALSE(c->Silent());
+  EXPECT_EQ(+ItemOf(c, 1)->slots[1].id, 0);
+  RedoNextStep();
+  ASSERT_EQ(gSilentInSwap.size(), 2u);
+  EXPECT_TRUE(gSilentInSwap[1]);
+  EXPECT_FALSE(c->Silent());
+  EXPECT_GT(+ItemOf(c, 1)->slots[1].id, 0) << "the redo rebuilt the chart";
+}
+
+// Over a block the cursor shows the end a click takes, and with balloon help on the block's
+// balloon is shown.
+TEST_F(SyncChartTest, HoveringABlockShowsItsEndAndTheBalloon) {
+  // Two cursors told apart by their first byte, and the balloon's text.
+  for (auto [id, first] : {std::pair<int16_t, uint8_t>{kSyncCursorStart, 0x11}, {kSyncCursorEnd, 0x22}}) {
+    std::vector<uint8_t> curs(68, 0);
+    curs[0] = first;
+    std::fill(curs.begin() + 32, curs.begin() + 64, uint8_t(0xFF));
+    Add("CURS", id, curs);
+  }
+  const std::string help = "blocks";
+  std::vector<uint8_t> str{uint8_t(help.size())};
+  str.insert(str.end(), help.begin(), help.end());
+  Add("STR ", int16_t(kSyncBlockHelpItem + 100 * kSyncChartWindow), str);
+  const int16_t savedPrompt = refnums.promptRefNum;
+  refnums.promptRefNum = file_;
+  CSync* c = Open();
+  ASSERT_NE(c, nullptr);
+  struct Case {
+    Point at;
+    int32_t answer;
+    uint8_t cursorByte;  // 0: the arrow
+  } cases[] = {
+      {{240, 135}, 1, 0x11},  // the top half of 4
+      {{290, 135}, 1, 0x22},  // its bottom half
+      {{160, 100}, 0, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.at.v);
+    SetCursor(GetArrowCursor());
+    EXPECT_EQ(SyncChartHover(k.at), k.answer);
+    Cursor now{};
+    ZMKXGetCurrentCursor(&now);
+    EXPECT_EQ(now.data[0], k.cursorByte ? k.cursorByte : GetArrowCursor()->data[0]);
+  }
+  EXPECT_NE(GetBalloonState().window, kSyncChartWindow) << "balloon help off";
+  TooltipHooks tips = GetTooltipHooks();
+  tips.balloonHelpOn = [] { return true; };
+  SetTooltipHooks(tips);
+  EXPECT_EQ(SyncChartHover(Point{240, 135}), 1);
+  EXPECT_EQ(GetBalloonState().window, kSyncChartWindow);
+  EXPECT_EQ(GetBalloonState().item, kSyncBlockHelpItem);
+  tips.balloonHelpOn = nullptr;
+  SetTooltipHooks(tips);
+  HideBalloonHelp(0);
+  refnums.promptRefNum = savedPrompt;
+}
+
+}  // namespace
+
+namespace {
+
+// The header band: the plate of the current mode along the top of each column, the clock over
+// the axis, the separators in the toolkit's shadow (14) and light face (13); the mode strip is a raised panel
+// in the toolkit's face (11), light (13) and dark (16) colours.
+TEST_F(SyncChartTest, TheHeaderBandShowsTheModesPlateTheClockAndTheToolkitsColours) {
+  const uint32_t plates[3] = {0x02ABEA, 0x28AA3C, 0xF08C14};
+  for (int16_t m = 0; m < 3; ++m) AddPicture(int16_t(kSyncModePlate + m), 62, 4, plates[m]);
+  AddPicture(20002, 16, 16, 0x112233);
+  CSync* c = Open();
+  ASSERT_NE(c, nullptr);
+  for (int16_t mode : {kSyncModeSyncs, kSyncModeOrder, kSyncModeSpindle}) {
+    SCOPED_TRACE(mode);
+    c->EnterMode(mode);
+    c->DrawContent(false);
+    EXPECT_EQ(Px(c, 71, 92), plates[mode - 1]) << "flow 1's column";
+    EXPECT_EQ(Px(c, 135, 93), plates[mode - 1]) << "flow 2's column";
+  }
+  EXPECT_EQ(Px(c, 18, 100), 0x112233u) << "the clock";
+  auto colour = [](int16_t n) {
+    const RGBColor k = ZmkColor(n);
+    return uint32_t(k.red >> 8) << 16 | uint32_t(k.green >> 8) << 8 | uint32_t(k.blue >> 8);
+  };
+  EXPECT_EQ(Px(c, 102, 100), colour(14)) << "the separator's shadow";
+  EXPECT_EQ(Px(c, 103, 100), colour(13)) << "and its light line";
+  EXPECT_EQ(Px(c, 120, 10), colour(11)) << "the strip's face";
+  EXPECT_EQ(Px(c, 120, 0), colour(13)) << "its top edge";
+  EXPECT_EQ(Px(c, 120, 23), colour(16)) << "its bottom edge";
+}
+
+struct Highlight {
+  Rect r;
+  bool owner;
+};
+std::vector<Highlight> gHighlights;
+void RecordHighlight(const Rect& r, bool owner) { gHighlights.push_back({r, owner}); }
+
+// A selected block is handed to the tile lists' highlight: in mode 1 its selected half grown by
+// 2 pixels, in modes 2 and 3 the whole block; only an operation that can own the speed gets the
+// owner's look.
+TEST_F(SyncChartTest, SelectedBlocksAreHighlightedAsTheirModeSays) {
+  SyncChartLinkHooks links;
+  links.drawSelection = RecordHighlight;
+  SetSyncChartLinks(links);
+  CSync* c = Open();
+  ASSERT_NE(c, nullptr);
+  auto drawn = [&] {
+    gHighlights.clear();
+    c->DrawContent(false);
+    return gHighlights;
+  };
+  ClickAt(c, 135, 240);  // the start of 4 (x 112 to 158, y 234 to 294)
+  std::vector<Highlight> h = drawn();
+  ASSERT_EQ(h.size(), 1u);
+  EXPECT_EQ(h[0].r.top, 232);
+  EXPECT_EQ(h[0].r.left, 110);
+  EXPECT_EQ(h[0].r.bottom, 266);
+  EXPECT_EQ(h[0].r.right, 160);
+  EXPECT_FALSE(h[0].owner);
+  ClickAt(c, 135, 290);  // its end
+  h = drawn();
+  ASSERT_EQ(h.size(), 1u);
+  EXPECT_EQ(h[0].r.top, 262);
+  EXPECT_EQ(h[0].r.bottom, 296);
+  c->EnterMode(kSyncModeOrder);
+  ClickAt(c, 135, 240);
+  h = drawn();
+  ASSERT_EQ(h.size(), 1u);
+  EXPECT_EQ(h[0].r.top, 234);
+  EXPECT_EQ(h[0].r.left, 112);
+  EXPECT_EQ(h[0].r.bottom, 294);
+  EXPECT_EQ(h[0].r.right, 158);
+  c->EnterMode(kSyncModeSpindle);
+  c->SelectAll();
+  h = drawn();
+  EXPECT_EQ(h.size(), 5u);
+  for (const Highlight& x : h) EXPECT_FALSE(x.owner) << "lathe utility operations cannot own the speed";
+  ResetOpTileModel();
+}
+
+}  // namespace
+
+namespace {
+
+// The chart is drawn into its buffers and then copied: while it is being drawn again the window
+// still shows the last picture (the end mark of flow 2 stays green under the blocks being drawn).
+CSync* gDrawing = nullptr;
+std::vector<uint32_t> gSeenWhileDrawing;
+void SampleWhileDrawing(const Rect& r, int16_t op) {
+  RedTile(r, op);
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(gDrawing->GetWindow());
+  RGBColor col{};
+  GetCPixel(135, 715, &col);
+  SetPort(saved);
+  gSeenWhileDrawing.push_back(uint32_t(col.red >> 8) << 16 | uint32_t(col.green >> 8) << 8 | uint32_t(col.blue >> 8));
+}
+
+TEST_F(SyncChartTest, TheWindowKeepsItsLastPictureUntilTheNewOneIsCopiedIn) {
+  CSync* c = Open();
+  ASSERT_NE(c, nullptr);
+  c->DrawContent(false);
+  ASSERT_EQ(Px(c, 135, 715), 0x00FF00u) << "flow 2's end mark at 300 s";
+  SyncChartLinkHooks links;
+  links.drawOpTile = SampleWhileDrawing;
+  SetSyncChartLinks(links);
+  gDrawing = c;
+  gSeenWhileDrawing.clear();
+  c->DrawContent(false);
+  gDrawing = nullptr;
+  ASSERT_FALSE(gSeenWhileDrawing.empty());
+  for (uint32_t px : gSeenWhileDrawing) EXPECT_EQ(px, 0x00FF00u);
+  EXPECT_EQ(Px(c, 135, 715), 0x00FF00u);
+  EXPECT_EQ(Px(c, 135, 150), 0xFF0000u) << "the tile drawn into the buffer arrived";
+}
+
+}  // namespace
+
+namespace {
+
+// Held above the chart a dragged operation scrolls it up a line at a time, held below it down.
+TEST_F(SyncChartTest, ADraggedOperationHeldAboveOrBelowTheChartScrollsIt) {
+  CSync* c = Open();
+  ASSERT_NE(c, nullptr);
+  c->EnterMode(kSyncModeOrder);
+  for (int i = 0; i < 6; ++i) ASSERT_TRUE(c->ZoomStep(true));
+  for (int i = 0; i < 20; ++i) ScrollSyncChartLine(true);
+  ControlHandle bar = c->GetScrollBar(true);
+  ASSERT_NE(bar, nullptr);
+  const int16_t start = GetControlValue(bar);
+  ASSERT_GT(start, 0);
+  const Rect two = c->OpRect(2);
+  const Point on{int16_t(std::max<int32_t>(two.top, kSyncChartTop) + 40), 70};
+  ASSERT_EQ(c->OpAt(on), 2);
+  // Up and back to where it was pressed (no drop there): only the scrolling remains.
+  SetPort(c->GetWindow());
+  Point a = on, up{100, 70};
+  LocalToGlobal(&a);
+  LocalToGlobal(&up);
+  ClearQueuedMouseStates();
+  QueueMouseState(a, true);
+  for (int i = 0; i < 5; ++i) QueueMouseState(up, true);
+  QueueMouseState(up, false);
+  EventRecord e{};
+  e.what = mouseDown;
+  e.where = a;
+  c->Click(e);
+  ClearQueuedMouseStates();
+  SetMouseState(up, false);
+  const int16_t afterUp = GetControlValue(bar);
+  EXPECT_LT(afterUp, start);
+  Point down{740, 70};
+  const Point on2{int16_t(std::max<int32_t>(c->OpRect(2).top, kSyncChartTop) + 40), 70};
+  ASSERT_EQ(c->OpAt(on2), 2);
+  a = on2;
+  LocalToGlobal(&a);
+  LocalToGlobal(&down);
+  ClearQueuedMouseStates();
+  QueueMouseState(a, true);
+  for (int i = 0; i < 5; ++i) QueueMouseState(down, true);
+  QueueMouseState(down, false);
+  e.where = a;
+  c->Click(e);
+  ClearQueuedMouseStates();
+  SetMouseState(down, false);
+  EXPECT_GT(GetControlValue(bar), afterUp);
+}
+
+}  // namespace
+
+namespace {
+
+// An anchor set before the flow lost items (the chart brought up to date after an operation
+// went) reaches past its items: a shift-click selects what is there and nothing beyond.
+TEST_F(SyncChartTest, AShiftClickFromAnAnchorPastTheFlowsItemsSelectsWhatIsThere) {
+  CSync* c = Open();
+  ASSERT_NE(c, nullptr);
+  c->EnterMode(kSyncModeOrder);
+  ClickAt(c, 135, 304);  // 5, the anchor of flow 2
+  ASSERT_TRUE(ItemOf(c, 5)->selected);
+  const int32_t before = c->List().ItemCount(1);
+  SetOpStatus(5, 0);
+  SetOpStatus(4, 0);
+  UpdateSyncChartWindow();
+  ASSERT_LT(c->List().ItemCount(1), before);
+  ClickAt(c, 135, 150, shiftKey);  // 3
+  EXPECT_TRUE(ItemOf(c, 3)->selected);
+  EXPECT_EQ(c->List().SelectedCount(1), 1);
+  EXPECT_TRUE(IsOpTileSelected(3));
+  ResetOpTileModel();
 }
 
 }  // namespace
