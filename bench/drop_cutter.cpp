@@ -5,8 +5,12 @@
 // 2,000 of them, their ratio, and the largest height difference between the two on the common
 // points (0: the same per-triangle tests); the two alternate over several rounds (3 unless
 // --rounds says otherwise) and the target is judged on the median ratio, with the machine's load
-// averages printed before and after. Then chords per second of the cuts along 500 planes
-// across the mesh, with a chordal tolerance of 0.01; and the same 500 planes through the module
+// averages printed before and after. DropMany over the same raster on one thread and on all
+// cores alternates over the rounds too (the speed-up judged on the medians), with the all-core
+// run's points per CPU second beside the one thread's and the cores it kept busy on average (its
+// CPU seconds over its wall time: what the machine's other work left it). Then chords per second
+// of the cuts along 500 planes across the mesh, with a chordal tolerance of 0.01; and the same
+// 500 planes through the module
 // "ToolpathCore.so" (loaded with dlopen, as the host does), the whole mesh as one face, asked in
 // batches of ten: VS_get_cuts for the ball (after HS_OffsetSurf), VS_get_cuts_bull for the flat
 // and the bull nose (its index built by the first request, inside the timing).
@@ -148,6 +152,13 @@ std::string LoadAverages() {
   return buf;
 }
 
+// CPU seconds of the whole process, every thread's.
+double ProcessCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const size_t n = v.size();
@@ -208,25 +219,45 @@ int main(int argc, char** argv) {
                 c.name, build, Median(rFast), Median(rSlow), ratio, rounds, worst,
                 rounds >= 3 && ratio >= 100 ? "met (>= 100x)" : "NOT met (goal >= 100x in the median of 3 or more)");
 
-    // The same raster through DropMany, on one thread and on all cores, in wall time; every
-    // answer must equal the single drop's, bit for bit.
+    // The same raster through DropMany, on one thread and on all cores, in wall time, the two
+    // alternating over the rounds and judged on their medians; every answer must equal the
+    // single drop's, bit for bit. The CPU seconds the all-core run spent over all its threads
+    // show how well the work spreads apart from the load: points per CPU second against the one
+    // thread's is the share of each core that went into drops, whatever else ran beside them.
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     std::vector<DropContact> many;
-    auto wall = [&](unsigned threads) {
+    size_t differ = 0;
+    auto wall = [&](unsigned threads, double* cpuRate, double* coresGot = nullptr) {
+      const double c0 = ProcessCpuSeconds();
       const auto w0 = bench::Clock::now();
       index.DropMany(c.tool, raster, many, threads);
       const double t = bench::Seconds(w0, bench::Clock::now());
-      size_t differ = 0;
+      const double cpu = ProcessCpuSeconds() - c0;
       for (size_t k = 0; k < raster.size(); ++k)
         if (std::memcmp(&many[k].height, &fast[k], sizeof(double)) != 0) ++differ;
-      return std::pair{double(raster.size()) / t, differ};
+      if (cpuRate) *cpuRate = cpu > 0 ? double(raster.size()) / cpu : 0;
+      if (coresGot) *coresGot = t > 0 ? cpu / t : 0;
+      return double(raster.size()) / t;
     };
-    const auto [one, d1] = wall(1);
-    const auto [all, dAll] = wall(cores);
+    std::vector<double> ones, alls, perCpu, speedUps, got;
+    for (int round = 0; round < rounds; ++round) {
+      ones.push_back(wall(1, nullptr));
+      double rate = 0, busy = 0;
+      alls.push_back(wall(cores, &rate, &busy));
+      perCpu.push_back(rate);
+      got.push_back(busy);
+      speedUps.push_back(alls.back() / ones.back());
+      std::printf("%-11s threads round %d: 1 thread %.0f CL/s, %u threads %.0f CL/s (%.0f CL per CPU second, "
+                  "%.1f cores busy on average), speed-up %.2f\n",
+                  c.name, round + 1, ones.back(), cores, alls.back(), rate, busy, speedUps.back());
+    }
+    const double one = Median(ones), all = Median(alls), speedUp = all / one;
     const double goal = 0.7 * std::min(cores, 8u);
-    std::printf("%-11s threads: 1 thread %.0f CL/s, %u threads %.0f CL/s, speed-up %.2f (goal >= %.1f: %s), "
-                "points differing from the single drop %zu\n",
-                c.name, one, cores, all, all / one, goal, all / one >= goal ? "met" : "NOT met", d1 + dAll);
+    std::printf("%-11s threads: 1 thread %.0f CL/s, %u threads %.0f CL/s, speed-up %.2f (goal >= %.1f: %s; medians "
+                "of %d), per CPU second %.2f of one thread's rate on %.1f cores busy, points differing from the "
+                "single drop %zu\n",
+                c.name, one, cores, all, speedUp, goal, rounds >= 3 && speedUp >= goal ? "met" : "NOT met", rounds,
+                Median(perCpu) / one, Median(got), differ);
 
     // Cuts across the mesh: planes at constant Y, 0.2 apart.
     size_t chordCount = 0;

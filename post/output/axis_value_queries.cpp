@@ -772,11 +772,120 @@ bool SameKnownFrames(const CPostAxisOutputInfo& a, const CPostAxisOutputInfo& b)
          a.dynamicCuttingFrame == b.dynamicCuttingFrame;
 }
 
+struct MeasuredPose;
+// The kept measurement of a plain output at a whole pose, as KeptPosition finds it, or null.
+const MeasuredPose* KeptPoseEntry(const CPostAxisOutputInfo& o, const AxisStateRecord& rec,
+                                  const MachTree::NamedAxisVals& pose, TPt3d& position);
+// Notes a kept measurement as the one at the written machine's values, which have just been made
+// equal to its pose: the words that follow find it by the values' stamp.
+void NoteKeptAtCurrent(const MachTree::NamedAxisVals& values, const MeasuredPose& kept);
+
+// Puts the machine at the pose of the state the values were written for, without a solve, when
+// that pose is where the solve would lead: every entry is a plain linear output measured between
+// the same known frames as every other linear slot of the set, and equals, bit for bit, the
+// position kept at the state's pose; the present pose differs from that pose only in the set's
+// linear axes, by more than the solve leaves standing; and those axes map one to one onto the
+// position's components (each moves one component by a whole unit, no two the same), each that
+// differs onto a written one. The state's pose is then the one pose measuring the written values
+// and, in the slots not written, the present ones. Most blocks write the very position the
+// program stood at. False otherwise, with the written values and the list untouched (the tree
+// may have been posed on the way: a solve sets it to the present pose first).
+bool PlacedAtStatePose(PendingList& list, const AxisStateRecord& rec, MachTree::NamedAxisVals& values) {
+  const MachTree::NamedAxisVals& own = rec.axisValues;
+  if (list.empty() || own.size() != values.size() || &own == &values) return false;
+  const CPostAxisOutputInfo* f = list.front().value.info.get();
+  if (!f || !f->FramesKnown() || f->dynamicCuttingFrame) return false;
+  const auto plainAsFirst = [f](const CPostAxisOutputInfo* o) {
+    return o && !o->wrapped && !o->rawValue && !o->dynamicCuttingFrame && o->FramesKnown() && SameKnownFrames(*o, *f);
+  };
+  uint32_t written = 0;  // the components written, by bit
+  for (const PendingOutput& e : list) {
+    if (!plainAsFirst(e.value.info.get())) return false;
+    written |= 1u << (e.value.info->component & 3);
+  }
+  // The written values first: a block that writes a value other than the state's (a rounded one)
+  // is told at once.
+  TPt3d q;
+  const MeasuredPose* kept = KeptPoseEntry(*f, rec, own, q);
+  if (!kept) return false;
+  for (const PendingOutput& e : list)
+    if (std::bit_cast<uint64_t>(e.value.value) != std::bit_cast<uint64_t>(Coord(q, e.value.info->component)))
+      return false;
+  if (PostOutputMode().AnyPolar()) return false;
+  CPostInterpolationSet& slots = PostInterpolationSet();
+  for (int32_t i = 0; i < 3; ++i) {
+    const PostAxisOutput* slot = slots.LinearSlot(i);
+    if (!slot || (*slot)->wrapped || !LinearSlotFree(list, *slot)) continue;
+    if (!plainAsFirst(slot->get())) return false;
+  }
+  const InterpSet& set = slots.Axes();
+  std::array<MachTree::AxisNode*, 3> axes{};
+  size_t n = 0;
+  for (const InterpSetAxis& a : set.linear)
+    if (a.node) axes[n++] = a.node.get();
+  if (n == 0) return false;
+  // Where each differing value stands in the list, which of the set's axes it is, and by how
+  // much all of them differ.
+  std::array<size_t, 3> at{};
+  std::array<size_t, 3> axisOf{};
+  size_t moving = 0;
+  double apart = 0.0;
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (std::bit_cast<uint64_t>(values[i].value) == std::bit_cast<uint64_t>(own[i].value)) continue;
+    // A zero of the other sign would not be set on the axis.
+    if (values[i].value == own[i].value || moving == n) return false;
+    size_t j = 0;
+    while (j < n && !SameShortText(axes[j]->name(), own[i].name)) ++j;
+    if (j == n) return false;
+    at[moving] = i;
+    axisOf[moving++] = j;
+    apart += std::fabs(own[i].value - values[i].value);
+  }
+  // A pose within the solve's tolerance of the written position is left standing by it.
+  if (moving > 0 && !(apart > 1e-12)) return false;
+  // The state's pose, being kept, names every axis of the tree in walk order: so do the written
+  // machine's values when found to, or when their names are the same.
+  const NodePtr& root = PostKinematicTree().Root();
+  if (!CurrentNamesEveryAxis(values, root.get()))
+    for (size_t i = 0; i < values.size(); ++i)
+      if (!SameShortText(values[i].name, own[i].name)) return false;
+  StateToolMount mount(rec);
+  // A mount taken off may put an axis back: the pose is then read after it, as the solve's is.
+  if (!mount.ReleaseKeepsAxes()) return false;
+  // At the shape it was kept at, the kept pose goes in by place; the columns are read there (the
+  // axes other than the set's stand as in the present pose). A caller that goes on to solve sets
+  // the tree to the present pose first.
+  if (!MachTree::SetEveryAxisInOrder(root, own)) return false;
+  if (moving > 0) {
+    double J[3][3] = {};
+    if (!LinearAxisJacobian(*f->referenceFrame, *f->originFrame, axes.data(), n, J)) return false;
+    int rowOf[3] = {-1, -1, -1};
+    uint32_t rows = 0;
+    for (size_t j = 0; j < n; ++j) {
+      for (int r = 0; r < 3; ++r) {
+        if (J[r][j] == 0.0) continue;
+        if (rowOf[j] >= 0 || std::fabs(J[r][j]) != 1.0 || (rows & (1u << r))) return false;
+        rowOf[j] = r;
+        rows |= 1u << r;
+      }
+      if (rowOf[j] < 0) return false;
+    }
+    for (size_t k = 0; k < moving; ++k)
+      if (!(written & (1u << rowOf[axisOf[k]]))) return false;
+  }
+  for (size_t k = 0; k < moving; ++k) values[at[k]].value = own[at[k]].value;
+  ValuesChanged(values);
+  NoteKeptAtCurrent(values, *kept);
+  list.clear();
+  return true;
+}
+
 void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
   if (values.empty()) {
     GetPostAxisVals(values);
     ValuesChanged(values);
   }
+  if (PlacedAtStatePose(list, EnteredRecord(), values)) return;
   // A list that names every axis in walk order (as the written machine's does) goes in by place.
   if (const NodePtr& root = PostKinematicTree().Root();
       !(CurrentNamesEveryAxis(values, root.get()) ? MachTree::SetEveryAxisInOrder(root, values)
@@ -1122,6 +1231,14 @@ class PoseMeasurer {
     return c.entry && c.stamp == t.currentStamp && c.entry->generation == c.generation && c.entry->root == root &&
            c.entry->shape == MachTree::ShapeEditCount();
   }
+  static const MeasuredPose* KeptEntryAt(const CPostAxisOutputInfo& o, const AxisStateRecord& rec,
+                                         const MachTree::NamedAxisVals& pose, TPt3d& position) {
+    PoseMeasurer m;
+    const MeasuredPose* k = m.Frame(o, rec) ? m.Kept(pose) : nullptr;
+    if (k) position = k->position;
+    return k;
+  }
+  static void NoteAsCurrent(const MachTree::NamedAxisVals& values, const MeasuredPose& kept) { NoteCurrent(values, kept); }
   static bool KeptAt(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const MachTree::NamedAxisVals& pose,
                      TPt3d& position) {
     PoseMeasurer m;
@@ -1248,6 +1365,15 @@ bool KeptPosition(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, cons
 
 bool CurrentNamesEveryAxis(const MachTree::NamedAxisVals& values, const MachTree::Node* root) {
   return PoseMeasurer::CurrentNamed(values, root);
+}
+
+const MeasuredPose* KeptPoseEntry(const CPostAxisOutputInfo& o, const AxisStateRecord& rec,
+                                  const MachTree::NamedAxisVals& pose, TPt3d& position) {
+  return PoseMeasurer::KeptEntryAt(o, rec, pose, position);
+}
+
+void NoteKeptAtCurrent(const MachTree::NamedAxisVals& values, const MeasuredPose& kept) {
+  PoseMeasurer::NoteAsCurrent(values, kept);
 }
 
 }  // namespace

@@ -183,3 +183,92 @@ TEST_F(PendingFlushTest, TheWrittenValuesRestartFromTheStartStateAfterEveryReset
 }
 
 }  // namespace
+
+namespace {
+
+// The table turned to zero: the linear axes then move the tip along the part's own axes, one to
+// one, and writing the position the state stands at is met without a solve where that is where
+// the solve leads.
+class FlushAtStatePoseTest : public HandBuiltState28Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Enter({AxisDef("X", 0, true, kPart), AxisDef("Y", 1, true, kPart),
+                                   AxisDef("Z", 2, true, kPart), AxisDef("A", 0, false)},
+                                  {{"X", 1.5}, {"A", 0}, {"Z", -2}, {"Y", 0.5}}));
+  }
+  double Current(const std::string& axis) {
+    for (const MachTree::NamedAxisVal& v : CurrentMachineAxisValues())
+      if (v.name == axis) return v.value;
+    ADD_FAILURE() << "no current value of " << axis;
+    return 0;
+  }
+};
+
+// Each word carries the very value the state's pose measures. The written machine reaches the
+// state's pose wherever the axes that differ are ones the words move; an axis that only a slot
+// without a word, or no linear slot at all, would move keeps where it stood, and the tip still
+// reaches every word.
+TEST_F(FlushAtStatePoseTest, WritingTheStatesOwnPositionMovesOnlyTheAxesTheWordsMove) {
+  struct Case {
+    const char* name;
+    MachTree::NamedAxisVals present;  // the written machine before the words
+    const char* words;                // the outputs written, each with the state's own value
+    MachTree::NamedAxisVals expected; // the written machine after the flush
+  };
+  const Case cases[] = {
+      {"all three apart, all three written", {{"X", 4}, {"A", 0}, {"Z", 3}, {"Y", -1}}, "XYZ",
+       {{"X", 1.5}, {"A", 0}, {"Z", -2}, {"Y", 0.5}}},
+      {"X and Y apart, X written", {{"X", 4}, {"A", 0}, {"Z", -2}, {"Y", -1}}, "X",
+       {{"X", 1.5}, {"A", 0}, {"Z", -2}, {"Y", -1}}},
+      {"X apart, Y and Z written", {{"X", 4}, {"A", 0}, {"Z", -2}, {"Y", 0.5}}, "YZ",
+       {{"X", 4}, {"A", 0}, {"Z", -2}, {"Y", 0.5}}},
+      {"nothing apart", {{"X", 1.5}, {"A", 0}, {"Z", -2}, {"Y", 0.5}}, "XZ",
+       {{"X", 1.5}, {"A", 0}, {"Z", -2}, {"Y", 0.5}}},
+      {"X and the table apart, X written", {{"X", 4}, {"A", 25}, {"Z", -2}, {"Y", 0.5}}, "X",
+       {{"A", 25}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetAxisWordState();
+    // The motion tests measure the state's pose before its words are written.
+    std::vector<AxisVal> own;
+    for (const char* w = c.words; *w; ++w) {
+      const PostAxisOutput o = PostInterpolationSet().GetByName(std::string(1, *w));
+      ASSERT_TRUE(o);
+      own.push_back(OutputValueAtStateAxes(o, GetStepState(28)));
+    }
+    CurrentMachineAxisValues() = c.present;
+    for (const AxisVal& v : own) RecordPendingOutput(v, false);
+    FlushPendingOutputs();
+    for (const MachTree::NamedAxisVal& e : c.expected) EXPECT_NEAR(Current(e.name), e.value, 1e-12) << e.name;
+    SetAxisVals(CurrentMachineAxisValues());
+    const TPt3d tip = TipInPart();
+    for (const AxisVal& v : own) {
+      const int32_t k = v.info->component;
+      EXPECT_NEAR(k == 0 ? tip.x : k == 1 ? tip.y : tip.z, v.value, 1e-9) << "component " << k;
+    }
+  }
+}
+
+// The table turned away from where the state stands: its angle keeps its present value (no word
+// turns it) and the linear axes take the tip to the words in the part as it stands turned.
+TEST_F(FlushAtStatePoseTest, WritingTheStatesOwnPositionWithTheTableTurnedKeepsTheTableWhereItStands) {
+  ResetAxisWordState();
+  std::vector<AxisVal> own;
+  for (const char* name : {"X", "Y", "Z"}) {
+    const PostAxisOutput o = PostInterpolationSet().GetByName(name);
+    ASSERT_TRUE(o);
+    own.push_back(OutputValueAtStateAxes(o, GetStepState(28)));
+  }
+  CurrentMachineAxisValues() = {{"X", 4}, {"A", 25}, {"Z", 3}, {"Y", -1}};
+  for (const AxisVal& v : own) RecordPendingOutput(v, false);
+  FlushPendingOutputs();
+  EXPECT_EQ(Current("A"), 25.0);
+  SetAxisVals(CurrentMachineAxisValues());
+  const TPt3d tip = TipInPart();
+  EXPECT_NEAR(tip.x, own[0].value, 1e-9);
+  EXPECT_NEAR(tip.y, own[1].value, 1e-9);
+  EXPECT_NEAR(tip.z, own[2].value, 1e-9);
+}
+
+}  // namespace

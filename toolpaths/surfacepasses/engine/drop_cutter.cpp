@@ -441,9 +441,11 @@ DropIndex::DropIndex(const DropMesh& mesh, double cellSize) : mesh_(&mesh) {
       overhang_ = std::max({overhang_, b.maxX - b.minX, b.maxY - b.minY});
   }
   overhang_ += 1e-9 * bucket_;
-  for (const TriBox& b : triBoxes_) {
+  sharedCount_ = 0;
+  for (TriBox& b : triBoxes_) {
     int x0, x1, y0, y1;
     cellRange(b, x0, x1, y0, y1);
+    b.shared = x0 == x1 && y0 == y1 ? kOneBucket : sharedCount_++;
     for (int iy = y0; iy <= y1; ++iy)
       for (int ix = x0; ix <= x1; ++ix) ++cellStart_[size_t(iy) * nx_ + ix + 1];
   }
@@ -626,10 +628,12 @@ DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
       queue.push_back({bound, uint32_t(c), r > 0 ? kBucketByBox : kBucket});
     }
   std::make_heap(queue.begin(), queue.end());
-  // A triangle in several buckets is queued once per query.
+  // A triangle in several buckets is queued once per query. Only those need marking, so the
+  // marks are as many as they are (mostly a few), not one per triangle: a thread that starts
+  // dropping (every worker of DropMany) does not clear a mark for each triangle of the mesh.
   thread_local std::vector<uint32_t> seen;
   thread_local uint32_t epoch = 0;
-  if (seen.size() < triBoxes_.size()) seen.resize(triBoxes_.size(), 0);
+  if (seen.size() < sharedCount_) seen.resize(sharedCount_, 0);
   if (++epoch == 0) {
     std::fill(seen.begin(), seen.end(), 0);
     epoch = 1;
@@ -663,8 +667,10 @@ DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
         const TriBox& b = triBoxes_[t];
         // The rest of the bucket is no higher.
         if (b.zPad + rPad < toBeat) break;
-        if (seen[t] == epoch) continue;
-        seen[t] = epoch;
+        if (b.shared != kOneBucket) {
+          if (seen[b.shared] == epoch) continue;
+          seen[b.shared] = epoch;
+        }
         if (b.maxX < fx0 || b.minX > fx1 || b.maxY < fy0 || b.minY > fy1) continue;
         const double d2 = dist2(b.minX, b.minY, b.maxX, b.maxY);
         if (d2 > reach2) continue;
@@ -714,15 +720,24 @@ void DropIndex::DropMany(const DropTool& tool, const std::vector<std::pair<doubl
                          std::vector<DropContact>& out, unsigned threads) const {
   out.assign(points.size(), DropContact{});
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-  // Chunks small enough to even out uneven points, large enough to keep the counter quiet.
-  const size_t chunk = 256;
-  const size_t chunks = (points.size() + chunk - 1) / chunk;
+  // Points are handed out in chunks from a shared counter, so a thread slowed by another
+  // program on its core takes fewer. The chunks shrink as the points run out (down to 16 at the
+  // end), so no thread is left alone finishing a long chunk while the others wait at the join;
+  // large ones before that keep the counter quiet.
+  const size_t n = points.size(), maxChunk = 256, minChunk = 16;
+  std::vector<size_t> starts;
+  for (size_t at = 0; at < n;) {
+    starts.push_back(at);
+    at += std::clamp((n - at) / (2 * size_t(threads)), minChunk, maxChunk);
+  }
+  const size_t chunks = starts.size();
+  starts.push_back(n);
   threads = unsigned(std::min<size_t>(threads, chunks));
   std::atomic<size_t> next{0};
   auto work = [&] {
     for (size_t c; (c = next.fetch_add(1, std::memory_order_relaxed)) < chunks;) {
-      const size_t end = std::min(points.size(), (c + 1) * chunk);
-      for (size_t i = c * chunk; i < end; ++i) out[i] = Drop(tool, points[i].first, points[i].second);
+      const size_t end = std::min(n, starts[c + 1]);
+      for (size_t i = starts[c]; i < end; ++i) out[i] = Drop(tool, points[i].first, points[i].second);
     }
   };
   if (threads <= 1) {

@@ -110,8 +110,12 @@ class DropIndex {
     // farthest the vertices lie off it in Z, pad the part of the plane bound's margin that is
     // the triangle's own, gsum = |gx| + |gy|. planeOk is false for planes too steep to bound by.
     double c0, gx, gy, g, sec, dev, pad, gsum;
+    // For a triangle filed in more than one bucket, its number among those (a query meets it
+    // once); kOneBucket for the rest, which no query can meet twice.
+    uint32_t shared;
     bool planeOk;
   };
+  static constexpr uint32_t kOneBucket = UINT32_MAX;
   struct Bucket {
     double minX, minY, maxX, maxY, maxZ;  // over its triangles' boxes
     double zPad;                          // maxZ with the room for rounding, as a triangle's
@@ -133,6 +137,7 @@ class DropIndex {
   std::vector<Bucket> buckets_;
   std::vector<uint32_t> cellStart_;  // nx_ * ny_ + 1 offsets into cellTris_
   std::vector<uint32_t> cellTris_;   // per bucket, highest first
+  uint32_t sharedCount_ = 0;         // triangles filed in more than one bucket
 };
 
 }  // namespace SurfEngine

@@ -475,6 +475,34 @@ TEST(DropCutter, ThreadedRasterEqualsTheSingleThreadedOne) {
   EXPECT_TRUE(none.empty());
 }
 
+// The points are handed out in chunks that shrink towards the end of the list: whatever the
+// count against the chunks and the threads, every point gets its own drop, in its place.
+TEST(DropCutter, EveryPointOfAListIsDroppedInItsPlaceWhateverItsLength) {
+  const DropMesh mesh = HillsWithAWall();
+  const DropIndex index(mesh);
+  const DropTool tool{1.5, 0.4};
+  for (size_t count : {size_t(1), size_t(15), size_t(16), size_t(17), size_t(33), size_t(257), size_t(1001)}) {
+    std::vector<std::pair<double, double>> points;
+    for (size_t k = 0; k < count; ++k) {
+      const double t = (k + 0.5) / double(count);
+      points.push_back({0.5 + 19 * t, 19.5 - 19 * t * t});
+    }
+    for (unsigned threads : {2u, 8u, 15u}) {
+      SCOPED_TRACE(std::to_string(count) + " points, " + std::to_string(threads) + " threads");
+      std::vector<DropContact> many;
+      index.DropMany(tool, points, many, threads);
+      ASSERT_EQ(many.size(), count);
+      for (size_t k = 0; k < count; ++k) {
+        const DropContact one = index.Drop(tool, points[k].first, points[k].second);
+        ASSERT_TRUE(one.HasContact()) << k;
+        ASSERT_EQ(many[k].kind, one.kind) << k;
+        ASSERT_EQ(many[k].height, one.height) << k;
+        ASSERT_EQ(many[k].triangle, one.triangle) << k;
+      }
+    }
+  }
+}
+
 // Indexed and brute force test the same triangles with the same arithmetic, so they agree to
 // the bit; and each answer is a true resting place: touching at its contact point, with no
 // point of the mesh inside the cutter.
