@@ -141,6 +141,23 @@ TEST_F(ShellScreenRun, ClicksInTheShellWindowsReachTheirHandlers) {
   Layout l;
   ASSERT_TRUE(ComputeLayout(plain.width, plain.height, &l));
 
+  // The open part's operations and tools show in their lists at once, not after a resize: a
+  // list's first tile (the part's) is drawn otherwise than its last (an empty slot).
+  const auto tileBand = [&](const Box& list, int tile) {
+    return Box{list.left + 14, list.top + 19 + 34 * (tile - 1) + 2, list.width - 16, 30};
+  };
+  const auto differingBands = [&](const Box& list, int tiles) {
+    const Box first = tileBand(list, 1), last = tileBand(list, tiles);
+    int differ = 0;
+    for (int y = 0; y < first.height; ++y)
+      for (int x = 0; x < first.width; ++x)
+        if (Pixel(plain, first.left + x, first.top + y) != Pixel(plain, last.left + x, last.top + y)) ++differ;
+    return differ;
+  };
+  EXPECT_GT(differingBands(l.ops, l.opsTiles), 20) << "the operations list shows no operation tile";
+  const Box movedTools{kMovedToolsLeft, kMovedToolsTop, l.tools.width, l.tools.height};
+  EXPECT_GT(differingBands(movedTools, l.toolTiles), 20) << "the tool list shows no tool tile";
+
   int switchH = 0, switchV = 0, geoH = 0, geoV = 0;
   ASSERT_TRUE(ItemCentre(14000, 3, &switchH, &switchV));
   ASSERT_TRUE(ItemCentre(13098, 5, &geoH, &geoV));
