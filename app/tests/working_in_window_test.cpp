@@ -12,7 +12,10 @@
 //      "File" drops the File menu with "Open..." in the enabled ink and "Save" dimmed; a click on
 //      "Open..." shows the open dialog; a double click on "samples" in its list, a click on
 //      "demo-mill.ekvx" and a click on Open open the demo part, and the geometry window shows
-//      the picture `korvanex -png` makes of the part at the window's size.
+//      the picture `korvanex -png` makes of the part at the window's size;
+//   3. a click in the middle of the part's longest straight line (found in that picture) redraws
+//      the line in the selection's patterned pen, and no other pixel of the geometry window
+//      changes.
 //
 // The menus' places come from the program's menus made here from its language file and laid out
 // by the menu bar's own layout functions; the dialog's rows from its 'DITL', the list's cell
@@ -224,6 +227,54 @@ DecodedPNG Cut(const DecodedPNG& img, const Box& b) {
   return out;
 }
 
+// The longest horizontal run of one colour other than the background's (black) in a picture:
+// a straight line of the part, drawn in its pen; false when none is 40 pixels long.
+struct LineRun {
+  int y = 0, left = 0, right = 0;  // [left, right)
+  uint32_t colour = 0;
+};
+bool LongestLine(const DecodedPNG& img, LineRun* out) {
+  LineRun best;
+  for (int y = 0; y < img.height; ++y) {
+    int x = 0;
+    while (x < img.width) {
+      const uint32_t c = Pixel(img, x, y);
+      int end = x + 1;
+      while (end < img.width && Pixel(img, end, y) == c) ++end;
+      if (c != 0 && end - x > best.right - best.left) best = LineRun{y, x, end, c};
+      x = end;
+    }
+  }
+  *out = best;
+  return best.right - best.left >= 40;
+}
+
+// The line was redrawn in another pen and nothing else changed: every pixel that differs from
+// the part's picture lies on the line's row (its pen's width around it) and within its ends.
+bool OnlyTheLineChanged(const DecodedPNG& was, const DecodedPNG& now, const LineRun& line, std::string* why) {
+  int onLine = 0, elsewhere = 0;
+  for (int y = 0; y < was.height; ++y)
+    for (int x = 0; x < was.width; ++x) {
+      if (Pixel(was, x, y) == Pixel(now, x, y)) continue;
+      if (std::abs(y - line.y) <= 3 && x >= line.left - 6 && x < line.right + 6)
+        ++onLine;
+      else
+        ++elsewhere;
+    }
+  // The selection pen is a pattern that lets one pixel in four keep the line's colour: between
+  // the ends (their markers left out) at least two in three are in another colour.
+  int recoloured = 0, kept = 0;
+  for (int x = line.left + 8; x < line.right - 8; ++x) {
+    const uint32_t p = Pixel(now, x, line.y);
+    if (p == line.colour) ++kept;
+    else if (p != 0) ++recoloured;
+  }
+  *why = std::to_string(onLine) + " pixels changed on the line, " + std::to_string(elsewhere) + " elsewhere; of its " +
+         std::to_string(line.right - line.left - 16) + " middle pixels " + std::to_string(kept) + " kept its colour and " +
+         std::to_string(recoloured) + " are in another pen";
+  return elsewhere == 0 && recoloured >= (line.right - line.left - 16) * 2 / 3;
+}
+
 class WorkingInTheWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -280,6 +331,9 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
   bool menuShown = false, dialogShown = false, inSamples = false, partShown = false;
   std::string why, menuWhy;
   size_t partDiffering = 0;
+  bool linePicked = false;
+  std::string pickWhy = "no line of 40 pixels in the part's picture";
+  LineRun line;
   const programrun::ProgramRun run = programrun::RunProgram(
       Binary(), {}, where_,
       [&](pid_t pid) {
@@ -371,6 +425,15 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
         };
         const DecodedPNG part = wait(partDrawn, &partShown);
         KeepPicture(part, "07-demo-part.png");
+        if (!partShown) return client.SendDeleteWindow(window);
+        // 3. A click on a plate's line (its middle, from the part's picture) selects it.
+        const DecodedPNG shownPart = Cut(part, geo);
+        if (!LongestLine(wantPart, &line)) return client.SendDeleteWindow(window);
+        click(Point{int16_t(geo.top + line.y), int16_t(geo.left + (line.left + line.right) / 2)});
+        const DecodedPNG picked = wait(
+            [&](const DecodedPNG& img) { return OnlyTheLineChanged(shownPart, Cut(img, geo), line, &pickWhy); }, &linePicked);
+        KeepPicture(picked, "08-line-selected.png");
+        if (!linePicked) OnlyTheLineChanged(shownPart, Cut(picked, geo), line, &pickWhy);
         client.SendDeleteWindow(window);
         closed = true;
       },
@@ -386,6 +449,8 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
   EXPECT_TRUE(inSamples) << "step 2: a double click on \"samples\" (row " << samplesRow << ") changed nothing in the list";
   EXPECT_TRUE(partShown) << "step 2: the geometry window differs from the -png picture of the part in " << partDiffering
                          << " pixels";
+  EXPECT_TRUE(linePicked) << "step 3: a click on the line at row " << line.y << " from " << line.left << " to "
+                          << line.right << ": " << pickWhy;
   EXPECT_TRUE(closed);
   EXPECT_EQ(run.exitCode, 0) << run.output;
 }
