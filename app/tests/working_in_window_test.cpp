@@ -15,7 +15,9 @@
 //      the picture `korvanex -png` makes of the part at the window's size;
 //   3. a click in the middle of the part's longest straight line (found in that picture) redraws
 //      the line in the selection's patterned pen, and no other pixel of the geometry window
-//      changes.
+//      changes;
+//   4. a click on the first operation tile and a shift-click on the last (the part's tiles are
+//      those drawn otherwise than the list's empty last slot) draw every one of them selected.
 //
 // The menus' places come from the program's menus made here from its language file and laid out
 // by the menu bar's own layout functions; the dialog's rows from its 'DITL', the list's cell
@@ -275,6 +277,17 @@ bool OnlyTheLineChanged(const DecodedPNG& was, const DecodedPNG& now, const Line
   return elsewhere == 0 && recoloured >= (line.right - line.left - 16) * 2 / 3;
 }
 
+// The band of a tile of a list (from 1) on the screen, inside the tile's frame.
+Box TileBand(const Box& list, int tile) { return Box{list.left + 14, list.top + 19 + 34 * (tile - 1) + 2, list.width - 16, 30}; }
+
+int DifferingIn(const DecodedPNG& a, const Box& ba, const DecodedPNG& b, const Box& bb) {
+  int n = 0;
+  for (int y = 0; y < ba.height; ++y)
+    for (int x = 0; x < ba.width; ++x)
+      if (Pixel(a, ba.left + x, ba.top + y) != Pixel(b, bb.left + x, bb.top + y)) ++n;
+  return n;
+}
+
 class WorkingInTheWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -331,7 +344,9 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
   bool menuShown = false, dialogShown = false, inSamples = false, partShown = false;
   std::string why, menuWhy;
   size_t partDiffering = 0;
-  bool linePicked = false;
+  bool linePicked = false, tilesSelected = false;
+  int opTiles = 0;
+  std::string tilesWhy = "the operations list shows no operation tile";
   std::string pickWhy = "no line of 40 pixels in the part's picture";
   LineRun line;
   const programrun::ProgramRun run = programrun::RunProgram(
@@ -433,7 +448,37 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
         const DecodedPNG picked = wait(
             [&](const DecodedPNG& img) { return OnlyTheLineChanged(shownPart, Cut(img, geo), line, &pickWhy); }, &linePicked);
         KeepPicture(picked, "08-line-selected.png");
-        if (!linePicked) OnlyTheLineChanged(shownPart, Cut(picked, geo), line, &pickWhy);
+        if (!linePicked) {
+          OnlyTheLineChanged(shownPart, Cut(picked, geo), line, &pickWhy);
+          return client.SendDeleteWindow(window);
+        }
+        // 4. The operation tiles: the part's are those drawn otherwise than the list's last, empty
+        // slot; a click on the first and a shift-click on the last select them all.
+        Layout l;
+        shelllayout::ComputeLayout(width, height, &l);
+        const Box empty = TileBand(l.ops, l.opsTiles);
+        while (opTiles < l.opsTiles - 1 && DifferingIn(picked, TileBand(l.ops, opTiles + 1), picked, empty) > 20) ++opTiles;
+        if (opTiles == 0) return client.SendDeleteWindow(window);
+        const auto tileMiddle = [&](int tile) {
+          const Box b = TileBand(l.ops, tile);
+          return Point{int16_t(b.top + b.height / 2), int16_t(b.left + b.width / 2)};
+        };
+        click(tileMiddle(1));
+        hand.Key(XK_Shift_L, true);
+        click(tileMiddle(opTiles));
+        hand.Key(XK_Shift_L, false);
+        hand.Sync();
+        const auto selectedWithPaths = [&](const DecodedPNG& img) {
+          for (int tile = 1; tile <= opTiles; ++tile)
+            if (DifferingIn(img, TileBand(l.ops, tile), picked, TileBand(l.ops, tile)) < 20) {
+              tilesWhy = "tile " + std::to_string(tile) + " is drawn as before";
+              return false;
+            }
+          return true;
+        };
+        const DecodedPNG paths = wait(selectedWithPaths, &tilesSelected);
+        KeepPicture(paths, "09-operations-selected.png");
+        if (!tilesSelected) selectedWithPaths(paths);
         client.SendDeleteWindow(window);
         closed = true;
       },
@@ -451,6 +496,8 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
                          << " pixels";
   EXPECT_TRUE(linePicked) << "step 3: a click on the line at row " << line.y << " from " << line.left << " to "
                           << line.right << ": " << pickWhy;
+  EXPECT_TRUE(tilesSelected) << "step 4: after a click on the first of " << opTiles
+                             << " operation tiles and a shift-click on the last: " << tilesWhy;
   EXPECT_TRUE(closed);
   EXPECT_EQ(run.exitCode, 0) << run.output;
 }
