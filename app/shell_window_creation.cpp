@@ -8,6 +8,7 @@
 #include "app/window_helpers.h"
 #include "app/window_openers.h"
 #include "platform/windows.h"
+#include "ui/dialogs/actions_pal.h"
 #include "ui/framework/display_toolbar.h"
 #include "ui/framework/trash_palette.h"
 
@@ -34,6 +35,8 @@ bool CreateShellWindows() {
   // Sized for the desk (or as the last run left them) once the actions palette is there.
   ArrangeTileLists();
   ShowTileLists();
+  // The palette was made before the lists: its tool-list switch shows the list as it is now.
+  SyncActionsWindowSwitches();
   const bool toolbar = OpenToolbar();
   // The palette images and the playback dialog's resources are ready before any window asks.
   PreloadDlog23();

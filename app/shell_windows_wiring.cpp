@@ -182,4 +182,14 @@ void WireShellWindows() {
     DeselectAllTileLists(false);
     return true;
   });
+  // The part's tools, operations and processes are read: the three lists show them from their
+  // first row once the open is over (the next update draws their tiles).
+  RegisterPartFlowStep("LoadOpTiles", [] {
+    for (int16_t n = 3; n <= 5; ++n) {
+      if (!GetWindowOfNumber(n)) continue;
+      GetTileList(n).firstVisible = 1;
+      InvalWindow(n);
+    }
+    return true;
+  });
 }

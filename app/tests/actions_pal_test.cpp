@@ -185,6 +185,26 @@ TEST_F(ActionsPalTest, SwitchesStartOnForTheWindowsThatAreUp) {
   EXPECT_EQ(topLeft.h + (w->portRect.right - w->portRect.left), screen.right);
 }
 
+TEST_F(ActionsPalTest, WindowsShownOrHiddenAfterThePaletteIsMadeSetTheirSwitchesOnSync) {
+  WindowPtr cad = Open(10, Rect{100, 100, 200, 200}, documentProc, true);
+  SetActiveSimMode(2);  // the simulation button follows the running simulation, not a window
+  CActions* p = Open();
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(On(2));
+  ASSERT_TRUE(On(6));
+  // The tool list is made and shown after the palette, the CAD palette hidden.
+  WindowPtr tools = Open(4, Rect{100, 100, 200, 200}, documentProc, true);
+  ShowHide(cad, false);
+  EXPECT_FALSE(On(3));
+  SyncActionsWindowSwitches();
+  EXPECT_TRUE(On(3));
+  EXPECT_FALSE(On(2));
+  EXPECT_TRUE(On(6));
+  EXPECT_TRUE(tools->visible) << "nothing is shown or hidden by the sync";
+  EXPECT_FALSE(cad->visible);
+  SetActiveSimMode(-1);
+}
+
 TEST_F(ActionsPalTest, ARunningSimulationStartsTheSimulationButtonOn) {
   SetActiveSimMode(2);
   ASSERT_NE(Open(), nullptr);

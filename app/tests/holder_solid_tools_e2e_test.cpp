@@ -231,8 +231,10 @@ TEST_F(HolderSolidToolsRun, AToolRowClickedInTheProgramIsSavedAndComesBackInTheN
   MakeHolderPart("clicked.ekvx", &made);
   if (HasFatalFailure()) return;
   const std::string toolFile = where_.root + "clicked.tlst";
+  // The tool list shows from the start with the opened part (its switch on with it): it is only
+  // moved onto the desk.
   const programrun::ProgramRun first =
-      Play("save", "OPEN_FILE \"" + PartPath("clicked.ekvx") + "\"\n" + kShowToolList + kMoveToolList + RowClick() +
+      Play("save", "OPEN_FILE \"" + PartPath("clicked.ekvx") + "\"\n" + kMoveToolList + RowClick() +
                        "@CMD FILE_ANSWER \"" + toolFile + "\"\n" + RowMenuChoice(kSaveToolsEntry) +
                        "@CMD NO_SAVE_CLOSE\n");
   ASSERT_EQ(first.exitCode, 0) << first.output;

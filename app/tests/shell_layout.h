@@ -79,6 +79,16 @@ inline bool ItemCentre(int16_t ditl, int item, int* h, int* v) {
   return true;
 }
 
+// A dialog item's rectangle in its window.
+inline bool ItemBox(int16_t ditl, int item, Box* box) {
+  const std::vector<uint8_t> bytes = ProgramResource("DITL", ditl);
+  DitlRecord d;
+  if (bytes.empty() || DecodeDitl(bytes.data(), bytes.size(), &d) != 0 || int(d.items.size()) < item) return false;
+  const RecRect r = d.items[size_t(item - 1)].rect;
+  *box = Box{r.left, r.top, r.right - r.left, r.bottom - r.top};
+  return true;
+}
+
 inline uint32_t Pixel(const DecodedPNG& shot, int x, int y) {
   const size_t at = size_t((y * shot.width + x) * 3);
   return uint32_t(shot.rgb[at]) << 16 | uint32_t(shot.rgb[at + 1]) << 8 | shot.rgb[at + 2];

@@ -9,9 +9,9 @@
 //
 // A second run opens the demo part and works in the windows: a drag of the operations list's
 // bottom edge changes its tile count (kept in "UIState.dat"), the toolbar's geometry switch is
-// stored off in the defaults file, and the actions palette's tool-list switch puts the tool list,
-// which the user had moved onto the desk, back at the left edge. Each effect is the window's own
-// handler's.
+// stored off in the defaults file, and the actions palette's tool-list switch, on from the start
+// as the list is shown, hides the tool list, which the user had moved onto the desk, and a second
+// click puts it back at the left edge. Each effect is the window's own handler's.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -141,6 +141,23 @@ TEST_F(ShellScreenRun, ClicksInTheShellWindowsReachTheirHandlers) {
   Layout l;
   ASSERT_TRUE(ComputeLayout(plain.width, plain.height, &l));
 
+  // The open part's operations and tools show in their lists at once, not after a resize: a
+  // list's first tile (the part's) is drawn otherwise than its last (an empty slot).
+  const auto tileBand = [&](const Box& list, int tile) {
+    return Box{list.left + 14, list.top + 19 + 34 * (tile - 1) + 2, list.width - 16, 30};
+  };
+  const auto differingBands = [&](const Box& list, int tiles) {
+    const Box first = tileBand(list, 1), last = tileBand(list, tiles);
+    int differ = 0;
+    for (int y = 0; y < first.height; ++y)
+      for (int x = 0; x < first.width; ++x)
+        if (Pixel(plain, first.left + x, first.top + y) != Pixel(plain, last.left + x, last.top + y)) ++differ;
+    return differ;
+  };
+  EXPECT_GT(differingBands(l.ops, l.opsTiles), 20) << "the operations list shows no operation tile";
+  const Box movedTools{kMovedToolsLeft, kMovedToolsTop, l.tools.width, l.tools.height};
+  EXPECT_GT(differingBands(movedTools, l.toolTiles), 20) << "the tool list shows no tool tile";
+
   int switchH = 0, switchV = 0, geoH = 0, geoV = 0;
   ASSERT_TRUE(ItemCentre(14000, 3, &switchH, &switchV));
   ASSERT_TRUE(ItemCentre(13098, 5, &geoH, &geoV));
@@ -156,9 +173,10 @@ TEST_F(ShellScreenRun, ClicksInTheShellWindowsReachTheirHandlers) {
           std::to_string(opsPress - 2 * 34) + " 0 0\n";
   // The toolbar's geometry switch.
   body += "MOUSE_DOWN 121 " + at(geoH, geoV) + " 0 0\nMOUSE_UP 121 " + at(geoH, geoV) + " 0 0\n";
-  // The actions palette's tool-list switch: off at the start (the palette is made before the
-  // lists), so the click shows the list at its place at the left edge.
-  body += "MOUSE_DOWN 2 " + at(switchH, switchV) + " 0 0\nMOUSE_UP 2 " + at(switchH, switchV) + " 0 0\n";
+  // The actions palette's tool-list switch: on at the start, as the list is shown, so the
+  // first click hides the list and the second shows it again at its place at the left edge.
+  for (int click = 0; click < 2; ++click)
+    body += "MOUSE_DOWN 2 " + at(switchH, switchV) + " 0 0\nMOUSE_UP 2 " + at(switchH, switchV) + " 0 0\n";
   DecodedPNG clicked;
   Shoot("clicks", body, &clicked);
   ASSERT_FALSE(HasFatalFailure());
@@ -176,7 +194,17 @@ TEST_F(ShellScreenRun, ClicksInTheShellWindowsReachTheirHandlers) {
   int differing = 0;
   for (int y = kMovedToolsTop + 30; y < kMovedToolsTop + l.tools.height - 30; ++y)
     if (Pixel(plain, x, y) != Pixel(clicked, x, y)) ++differing;
-  EXPECT_GT(differing, (l.tools.height - 60) / 2) << "the actions palette's switch put the tool list back at the left edge";
+  EXPECT_GT(differing, (l.tools.height - 60) / 2) << "the actions palette's switch took the tool list off the desk";
+  // ... and it stands at the left edge again: its lowest tiles, below the geometry window, are
+  // drawn where the plain run showed the bare desk.
+  const uint32_t desk = Pixel(plain, plain.width / 2, plain.height - 30);
+  const int column = l.tools.width / 2;
+  int drawn = 0, rows = 0;
+  for (int y = l.tools.bottom() - 60; y < l.tools.bottom() - 10; ++y, ++rows) {
+    ASSERT_EQ(Pixel(plain, column, y), desk) << "the plain run's left edge at " << y;
+    if (Pixel(clicked, column, y) != desk) ++drawn;
+  }
+  EXPECT_GT(drawn, rows / 2) << "the second click on the tool-list switch put the list back at the left edge";
 }
 
 }  // namespace

@@ -8,21 +8,43 @@
 //   1. start: the menu bar, the actions palette, the three tile lists, the list command palette,
 //      the display toolbar and the view palette are drawn where their placement puts them;
 //   2. Control-O shows the open dialog (a box of its 'DLOG' 6020 port's size with its frame over
-//      the middle of the desk) and Escape closes it, the desk showing there again.
+//      the middle of the desk) and Escape closes it, the desk showing there again; a click on
+//      "File" drops the File menu with "Open..." in the enabled ink and "Save" dimmed; a click on
+//      "Open..." shows the open dialog; a double click on "samples" in its list, a click on
+//      "demo-mill.ekvx" and a click on Open open the demo part, and the geometry window shows
+//      the picture `korvanex -png` makes of the part at the window's size;
+//   3. a click in the middle of the part's longest straight line (found in that picture) redraws
+//      the line in the selection's patterned pen, and no other pixel of the geometry window
+//      changes;
+//   4. a click on the first operation tile and a shift-click on the last (the part's tiles are
+//      those drawn otherwise than the list's empty last slot) draw every one of them selected.
 //
-// The session then ends by the window manager's close request, which without a part ends the
-// program at once with exit code 0.
+// The menus' places come from the program's menus made here from its language file and laid out
+// by the menu bar's own layout functions; the dialog's rows from its 'DITL', the list's cell
+// height and the dialog's own listing of the folder. The session then ends by the window
+// manager's close request.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "app/tests/geo_window_top.h"
 #include "app/tests/program_run.h"
 #include "app/tests/shell_layout.h"
+#include "app/tests/view_palette_oracle.h"
+#include "platform/menu_bar.h"
+#include "platform/menus.h"
 #include "platform/png_codec.h"
+#include "platform/quickdraw.h"
+#include "platform/resources.h"
+#include "platform/toolbox_util.h"
+#include "platform/windows.h"
+#include "toolkit/items/list_items.h"
+#include "ui/dialogs/file_dialog.h"
 #include "platform/tests/support/test_skip.h"
 #include "platform/tests/support/x_test_display.h"
 #include "platform/tests/support/x_test_pointer.h"
@@ -107,6 +129,165 @@ bool OpenDialogShown(const DecodedPNG& img, uint32_t desk, int portWidth, int po
          b.height <= portHeight + 2 * kFrame + 20;  // the title bar over the port
 }
 
+// The File menu as the program lays it out on a screen of the window's size: its title and the
+// rows of "Open..." and "Save", from the program's menu made here from its language file (english.LOC).
+struct FileMenuPlaces {
+  Rect title{}, open{}, save{};
+};
+
+int16_t ItemOfText(MenuHandle menu, const std::string& text) {
+  for (int16_t i = 1; i <= CountMenuItems(menu); ++i) {
+    Str255 t;
+    GetMenuItemText(menu, i, t);
+    if (std::string(reinterpret_cast<const char*>(t + 1), t[0]) == text) return i;
+  }
+  return 0;
+}
+
+bool WorkOutFileMenu(int width, int height, FileMenuPlaces* out, std::string* why) {
+  InitGraf();
+  InitWindows();
+  InitMenus();
+  Rect device{0, 0, int16_t(height), int16_t(width)};
+  SetMainDeviceBounds(&device);
+  const int16_t saved = CurResFile();
+  const int16_t ui = openresfile(KV_PROGRAM_DIR "/../Res/english.LOC", fsRdPerm);
+  if (ui <= 0) {
+    *why = "the program's language file cannot be read";
+    return false;
+  }
+  UseResFile(ui);
+  MenuHandle file = GetMenu(2);
+  bool ok = file != nullptr;
+  if (ok) {
+    InsertMenu(file, 0);
+    DrawMenuBar();
+    const MenuBarTitle title = GetMenuBarTitle(1);
+    const PopUpMenuPlace place = PlaceMenuOfTitle(file, title.rect);
+    const int16_t open = ItemOfText(file, "Open..."), save = ItemOfText(file, "Save");
+    ok = title.menuID == 2 && open > 0 && save > 0;
+    if (!ok)
+      *why = "the File menu's title (menu " + std::to_string(title.menuID) + ") or its items " + std::to_string(open) +
+             ", " + std::to_string(save) + " were not found";
+    out->title = title.rect;
+    out->open = MenuEntryRect(place, open);
+    out->save = MenuEntryRect(place, save);
+    ClearMenuBar();
+    DisposeMenu(file);
+  }
+  else
+    *why = "the program's language file holds no File menu";
+  CloseResFile(ui);
+  UseResFile(saved);
+  return ok;
+}
+
+Point Middle(const Rect& r) { return Point{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)}; }
+
+// Pixels of a row drawn in the enabled entries' ink (near black) and in a dimmed entry's grey.
+void InkOfRow(const DecodedPNG& img, const Rect& row, int* dark, int* grey) {
+  *dark = *grey = 0;
+  for (int y = row.top; y < row.bottom; ++y)
+    for (int x = row.left; x < row.right; ++x) {
+      const uint32_t p = Pixel(img, x, y);
+      const int r = int(p >> 16), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+      const int most = std::max({r, g, b}), least = std::min({r, g, b});
+      if (most < 0x50) ++*dark;
+      else if (most - least < 0x18 && most >= 0x60 && most < 0xD0) ++*grey;
+    }
+}
+
+bool FileMenuShown(const DecodedPNG& img, const FileMenuPlaces& m, std::string* why) {
+  int openDark = 0, openGrey = 0, saveDark = 0, saveGrey = 0;
+  InkOfRow(img, m.open, &openDark, &openGrey);
+  InkOfRow(img, m.save, &saveDark, &saveGrey);
+  *why = "\"Open...\" row: " + std::to_string(openDark) + " dark pixels; \"Save\" row: " + std::to_string(saveDark) +
+         " dark, " + std::to_string(saveGrey) + " grey";
+  return openDark > 20 && saveDark == 0 && saveGrey > 20;
+}
+
+// The row of a name in the dialog's own listing of a folder (the part filter); -1 when missing.
+int RowOf(const std::string& folder, const std::string& name) {
+  const DialogFolderListing l = ListDialogFolder(folder, "*.ekvx", false);
+  for (size_t i = 0; i < l.entries.size(); ++i)
+    if (l.entries[i].name == name) return int(i);
+  return -1;
+}
+
+// The pixels of a box of the picture as a picture of its own.
+DecodedPNG Cut(const DecodedPNG& img, const Box& b) {
+  DecodedPNG out;
+  out.width = b.width;
+  out.height = b.height;
+  for (int y = b.top; y < b.bottom(); ++y)
+    for (int x = b.left; x < b.right(); ++x) {
+      const uint32_t p = Pixel(img, x, y);
+      out.rgb.push_back(uint8_t(p >> 16));
+      out.rgb.push_back(uint8_t(p >> 8));
+      out.rgb.push_back(uint8_t(p));
+    }
+  return out;
+}
+
+// The longest horizontal run of one colour other than the background's (black) in a picture:
+// a straight line of the part, drawn in its pen; false when none is 40 pixels long.
+struct LineRun {
+  int y = 0, left = 0, right = 0;  // [left, right)
+  uint32_t colour = 0;
+};
+bool LongestLine(const DecodedPNG& img, LineRun* out) {
+  LineRun best;
+  for (int y = 0; y < img.height; ++y) {
+    int x = 0;
+    while (x < img.width) {
+      const uint32_t c = Pixel(img, x, y);
+      int end = x + 1;
+      while (end < img.width && Pixel(img, end, y) == c) ++end;
+      if (c != 0 && end - x > best.right - best.left) best = LineRun{y, x, end, c};
+      x = end;
+    }
+  }
+  *out = best;
+  return best.right - best.left >= 40;
+}
+
+// The line was redrawn in another pen and nothing else changed: every pixel that differs from
+// the part's picture lies on the line's row (its pen's width around it) and within its ends.
+bool OnlyTheLineChanged(const DecodedPNG& was, const DecodedPNG& now, const LineRun& line, std::string* why) {
+  int onLine = 0, elsewhere = 0;
+  for (int y = 0; y < was.height; ++y)
+    for (int x = 0; x < was.width; ++x) {
+      if (Pixel(was, x, y) == Pixel(now, x, y)) continue;
+      if (std::abs(y - line.y) <= 3 && x >= line.left - 6 && x < line.right + 6)
+        ++onLine;
+      else
+        ++elsewhere;
+    }
+  // The selection pen is a pattern that lets one pixel in four keep the line's colour: between
+  // the ends (their markers left out) at least two in three are in another colour.
+  int recoloured = 0, kept = 0;
+  for (int x = line.left + 8; x < line.right - 8; ++x) {
+    const uint32_t p = Pixel(now, x, line.y);
+    if (p == line.colour) ++kept;
+    else if (p != 0) ++recoloured;
+  }
+  *why = std::to_string(onLine) + " pixels changed on the line, " + std::to_string(elsewhere) + " elsewhere; of its " +
+         std::to_string(line.right - line.left - 16) + " middle pixels " + std::to_string(kept) + " kept its colour and " +
+         std::to_string(recoloured) + " are in another pen";
+  return elsewhere == 0 && recoloured >= (line.right - line.left - 16) * 2 / 3;
+}
+
+// The band of a tile of a list (from 1) on the screen, inside the tile's frame.
+Box TileBand(const Box& list, int tile) { return Box{list.left + 14, list.top + 19 + 34 * (tile - 1) + 2, list.width - 16, 30}; }
+
+int DifferingIn(const DecodedPNG& a, const Box& ba, const DecodedPNG& b, const Box& bb) {
+  int n = 0;
+  for (int y = 0; y < ba.height; ++y)
+    for (int x = 0; x < ba.width; ++x)
+      if (Pixel(a, ba.left + x, ba.top + y) != Pixel(b, bb.left + x, bb.top + y)) ++n;
+  return n;
+}
+
 class WorkingInTheWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -137,8 +318,37 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
   ASSERT_TRUE(server_.Start(&error)) << error;
   int portWidth = 0, portHeight = 0;
   ASSERT_TRUE(shelllayout::DialogSize(6020, &portWidth, &portHeight));
+  Box listBox, openButton;
+  ASSERT_TRUE(shelllayout::ItemBox(6020, kFDList, &listBox));
+  ASSERT_TRUE(shelllayout::ItemBox(6020, kFDChoose, &openButton));
+  const std::string samples = (program_ / "samples").string();
+  const int samplesRow = RowOf(program_.string(), "samples"), partRow = RowOf(samples, "demo-mill.ekvx");
+  ASSERT_GE(samplesRow, 0);
+  ASSERT_GE(partRow, 0);
+  // The oracle: the headless picture of the demo part at the geometry window's size.
+  constexpr int kGeoWidth = 800, kGeoHeight = 600;
+  const std::string want = where_.root + "demo-mill.png";
+  const programrun::ProgramRun png = programrun::RunProgram(
+      Binary(), {"-png", want, "-size", std::to_string(kGeoWidth) + "x" + std::to_string(kGeoHeight), samples + "/demo-mill.ekvx"},
+      where_, {}, std::chrono::minutes(2));
+  ASSERT_EQ(png.exitCode, 0) << png.output;
+  DecodedPNG wantPart;
+  ASSERT_TRUE(ReadPNGFile(want.c_str(), &wantPart, &error)) << error;
+
+  // The server's screen, which the program's window fills.
+  constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
+  FileMenuPlaces menu;
+  std::string menuError;
+  ASSERT_TRUE(WorkOutFileMenu(kScreenWidth, kScreenHeight, &menu, &menuError)) << menuError;
   bool found = false, pointer = false, started = false, opened = false, dismissed = false, closed = false;
-  std::string why;
+  bool menuShown = false, dialogShown = false, inSamples = false, partShown = false;
+  std::string why, menuWhy;
+  size_t partDiffering = 0;
+  bool linePicked = false, tilesSelected = false;
+  int opTiles = 0;
+  std::string tilesWhy = "the operations list shows no operation tile";
+  std::string pickWhy = "no line of 40 pixels in the part's picture";
+  LineRun line;
   const programrun::ProgramRun run = programrun::RunProgram(
       Binary(), {}, where_,
       [&](pid_t pid) {
@@ -148,42 +358,127 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
         pointer = hand.Connect(server_.display(), &why);
         const uint32_t window = client.WaitForWindow("Korvanex", 60s);
         int width = 0, height = 0;
-        found = window != 0 && client.WindowSize(window, &width, &height);
+        found = window != 0 && client.WindowSize(window, &width, &height) && width == kScreenWidth && height == kScreenHeight;
         if (!found || !pointer) {
           kill(pid, SIGKILL);
           return;
         }
-        // 1. The start screen.
-        bool stable = false;
-        const DecodedPNG start = client.CaptureStable(
-            window, 0, 0, width, height, [&](const DecodedPNG& img) { return StartScreenShown(img, &why); }, &stable,
-            20s);
-        KeepPicture(start, "01-start.png");
-        started = stable;
-        if (!started) StartScreenShown(start, &why);
-        // 2. Control-O and Escape, with the pointer resting on the empty desk.
-        if (started) {
-          const uint32_t desk = Pixel(start, start.width / 2, start.height / 2);
-          hand.MoveTo(window, width / 2, height - 40);
-          hand.Key(XK_Control_L, true);
-          hand.Key(XK_o, true);
-          hand.Key(XK_o, false);
-          hand.Key(XK_Control_L, false);
-          hand.Sync();
-          const DecodedPNG open = client.CaptureStable(
-              window, 0, 0, width, height,
-              [&](const DecodedPNG& img) { return OpenDialogShown(img, desk, portWidth, portHeight); }, &opened, 20s);
-          KeepPicture(open, "02-open-dialog.png");
-          if (opened) {
-            hand.Key(XK_Escape, true);
-            hand.Key(XK_Escape, false);
-            hand.Sync();
-            const DecodedPNG gone = client.CaptureStable(
-                window, 0, 0, width, height,
-                [&](const DecodedPNG& img) { return DrawnInTheMiddle(img, desk).width == 0; }, &dismissed, 20s);
-            KeepPicture(gone, "03-open-dialog-closed.png");
+        const auto click = [&](Point p, int times = 1) {
+          hand.MoveTo(window, p.h, p.v);
+          for (int i = 0; i < times; ++i) {
+            hand.Button(1, true);
+            hand.Button(1, false);
           }
+          hand.Sync();
+        };
+        const auto wait = [&](const std::function<bool(const DecodedPNG&)>& accept, bool* ok) {
+          return client.CaptureStable(window, 0, 0, width, height, accept, ok, 20s);
+        };
+        // 1. The start screen.
+        const DecodedPNG start = wait([&](const DecodedPNG& img) { return StartScreenShown(img, &why); }, &started);
+        KeepPicture(start, "01-start.png");
+        if (!started) {
+          StartScreenShown(start, &why);
+          client.SendDeleteWindow(window);
+          return;
         }
+        // 2. Control-O and Escape, with the pointer resting on the empty desk.
+        const uint32_t desk = Pixel(start, start.width / 2, start.height / 2);
+        hand.MoveTo(window, width / 2, height - 40);
+        hand.Key(XK_Control_L, true);
+        hand.Key(XK_o, true);
+        hand.Key(XK_o, false);
+        hand.Key(XK_Control_L, false);
+        hand.Sync();
+        const auto dialogUp = [&](const DecodedPNG& img) { return OpenDialogShown(img, desk, portWidth, portHeight); };
+        const DecodedPNG open = wait(dialogUp, &opened);
+        KeepPicture(open, "02-open-dialog.png");
+        if (!opened) return client.SendDeleteWindow(window);
+        hand.Key(XK_Escape, true);
+        hand.Key(XK_Escape, false);
+        hand.Sync();
+        const DecodedPNG gone = wait([&](const DecodedPNG& img) { return DrawnInTheMiddle(img, desk).width == 0; }, &dismissed);
+        KeepPicture(gone, "03-open-dialog-closed.png");
+        if (!dismissed) return client.SendDeleteWindow(window);
+        // The File menu, by a click on its title.
+        click(Middle(menu.title));
+        const DecodedPNG fileMenu = wait([&](const DecodedPNG& img) { return FileMenuShown(img, menu, &menuWhy); }, &menuShown);
+        KeepPicture(fileMenu, "04-file-menu.png");
+        if (!menuShown) {
+          FileMenuShown(fileMenu, menu, &menuWhy);
+          return client.SendDeleteWindow(window);
+        }
+        // "Open...": the open dialog, over the installation's folder.
+        click(Middle(menu.open));
+        const DecodedPNG dialog = wait(dialogUp, &dialogShown);
+        KeepPicture(dialog, "05-open-dialog.png");
+        if (!dialogShown) return client.SendDeleteWindow(window);
+        // The port lies inside the drawn box by the frame's width, the same on every side.
+        const Box drawn = DrawnInTheMiddle(dialog, desk);
+        const int frame = (drawn.width - portWidth) / 2;
+        const int portLeft = drawn.left + frame, portTop = drawn.bottom() - frame - portHeight;
+        const auto rowPoint = [&](int row) {
+          return Point{int16_t(portTop + listBox.top + kTKListCellHeight * row + kTKListCellHeight / 2),
+                       int16_t(portLeft + listBox.left + 20)};
+        };
+        const Box listOnScreen{portLeft + listBox.left, portTop + listBox.top, listBox.width, listBox.height};
+        const DecodedPNG before = Cut(dialog, listOnScreen);
+        click(rowPoint(samplesRow), 2);
+        const DecodedPNG entered = wait(
+            [&](const DecodedPNG& img) { return xtest::DifferingPixels(Cut(img, listOnScreen), before) > 50; }, &inSamples);
+        KeepPicture(entered, "06-samples-folder.png");
+        if (!inSamples) return client.SendDeleteWindow(window);
+        click(rowPoint(partRow));
+        click(Point{int16_t(portTop + openButton.top + openButton.height / 2), int16_t(portLeft + openButton.left + openButton.width / 2)});
+        // The geometry window shows the part as the headless picture does.
+        const Box geo{0, kGeoWindowTop, kGeoWidth, kGeoHeight};
+        const auto partDrawn = [&](const DecodedPNG& img) {
+          const DecodedPNG shown = Cut(img, geo);
+          size_t paletteOff = 0;
+          partDiffering = xtest::DifferingPixels(shown, palettetest::WithPalette(wantPart, shown, &paletteOff));
+          return partDiffering == 0;
+        };
+        const DecodedPNG part = wait(partDrawn, &partShown);
+        KeepPicture(part, "07-demo-part.png");
+        if (!partShown) return client.SendDeleteWindow(window);
+        // 3. A click on a plate's line (its middle, from the part's picture) selects it.
+        const DecodedPNG shownPart = Cut(part, geo);
+        if (!LongestLine(wantPart, &line)) return client.SendDeleteWindow(window);
+        click(Point{int16_t(geo.top + line.y), int16_t(geo.left + (line.left + line.right) / 2)});
+        const DecodedPNG picked = wait(
+            [&](const DecodedPNG& img) { return OnlyTheLineChanged(shownPart, Cut(img, geo), line, &pickWhy); }, &linePicked);
+        KeepPicture(picked, "08-line-selected.png");
+        if (!linePicked) {
+          OnlyTheLineChanged(shownPart, Cut(picked, geo), line, &pickWhy);
+          return client.SendDeleteWindow(window);
+        }
+        // 4. The operation tiles: the part's are those drawn otherwise than the list's last, empty
+        // slot; a click on the first and a shift-click on the last select them all.
+        Layout l;
+        shelllayout::ComputeLayout(width, height, &l);
+        const Box empty = TileBand(l.ops, l.opsTiles);
+        while (opTiles < l.opsTiles - 1 && DifferingIn(picked, TileBand(l.ops, opTiles + 1), picked, empty) > 20) ++opTiles;
+        if (opTiles == 0) return client.SendDeleteWindow(window);
+        const auto tileMiddle = [&](int tile) {
+          const Box b = TileBand(l.ops, tile);
+          return Point{int16_t(b.top + b.height / 2), int16_t(b.left + b.width / 2)};
+        };
+        click(tileMiddle(1));
+        hand.Key(XK_Shift_L, true);
+        click(tileMiddle(opTiles));
+        hand.Key(XK_Shift_L, false);
+        hand.Sync();
+        const auto selectedWithPaths = [&](const DecodedPNG& img) {
+          for (int tile = 1; tile <= opTiles; ++tile)
+            if (DifferingIn(img, TileBand(l.ops, tile), picked, TileBand(l.ops, tile)) < 20) {
+              tilesWhy = "tile " + std::to_string(tile) + " is drawn as before";
+              return false;
+            }
+          return true;
+        };
+        const DecodedPNG paths = wait(selectedWithPaths, &tilesSelected);
+        KeepPicture(paths, "09-operations-selected.png");
+        if (!tilesSelected) selectedWithPaths(paths);
         client.SendDeleteWindow(window);
         closed = true;
       },
@@ -194,6 +489,15 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
   EXPECT_TRUE(started) << "step 1, the start screen: " << why;
   EXPECT_TRUE(opened) << "step 2: Control-O drew no open dialog of " << portWidth << " x " << portHeight;
   EXPECT_TRUE(dismissed) << "step 2: Escape did not close the open dialog";
+  EXPECT_TRUE(menuShown) << "step 2: a click on File did not show its menu as it stands: " << menuWhy;
+  EXPECT_TRUE(dialogShown) << "step 2: \"Open...\" drew no open dialog";
+  EXPECT_TRUE(inSamples) << "step 2: a double click on \"samples\" (row " << samplesRow << ") changed nothing in the list";
+  EXPECT_TRUE(partShown) << "step 2: the geometry window differs from the -png picture of the part in " << partDiffering
+                         << " pixels";
+  EXPECT_TRUE(linePicked) << "step 3: a click on the line at row " << line.y << " from " << line.left << " to "
+                          << line.right << ": " << pickWhy;
+  EXPECT_TRUE(tilesSelected) << "step 4: after a click on the first of " << opTiles
+                             << " operation tiles and a shift-click on the last: " << tilesWhy;
   EXPECT_TRUE(closed);
   EXPECT_EQ(run.exitCode, 0) << run.output;
 }

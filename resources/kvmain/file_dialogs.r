@@ -6,7 +6,7 @@
 # 14 and 15 the two option checks, 16 the name field's frame.
 
 resource 'DLOG' (6020, "Open") {
-	{80, 120, 476, 588},
+	{80, 120, 496, 588},
 	movableDBoxProc,
 	invisible,
 	noGoAway,
@@ -19,94 +19,94 @@ resource 'DLOG' (6020, "Open") {
 resource 'DITL' (6020, "Open") {
 	{	/* array DITLarray: 16 elements */
 		/* [1] */
-		{364, 376, 384, 456},
+		{384, 376, 404, 456},
 		Button {
 			enabled,
 			"Open"
 		},
 		/* [2] */
-		{364, 284, 384, 364},
+		{384, 284, 404, 364},
 		Button {
 			enabled,
 			"Cancel"
 		},
 		/* [3] */
-		{12, 12, 32, 456},
+		{32, 12, 52, 456},
 		UserItem {
 			enabled
 		},
 		/* [4] */
-		{42, 12, 262, 300},
+		{62, 12, 282, 300},
 		UserItem {
 			enabled
 		},
 		/* [5] */
-		{278, 12, 294, 64},
+		{298, 12, 314, 64},
 		StaticText {
 			disabled,
 			"Name:"
 		},
 		/* [6] */
-		{278, 70, 294, 452},
+		{298, 70, 314, 452},
 		EditText {
 			enabled,
 			""
 		},
 		/* [7] */
-		{310, 12, 326, 64},
+		{330, 12, 346, 64},
 		StaticText {
 			disabled,
 			"Type:"
 		},
 		/* [8] */
-		{308, 70, 328, 456},
+		{328, 70, 348, 456},
 		UserItem {
 			enabled
 		},
 		/* [9] */
-		{336, 12, 352, 456},
+		{356, 12, 372, 456},
 		StaticText {
 			disabled,
 			""
 		},
 		/* [10] */
-		{46, 312, 62, 456},
-		StaticText {
-			disabled,
-			""
-		},
-		/* [11] */
 		{66, 312, 82, 456},
 		StaticText {
 			disabled,
 			""
 		},
-		/* [12] */
+		/* [11] */
 		{86, 312, 102, 456},
 		StaticText {
 			disabled,
 			""
 		},
+		/* [12] */
+		{106, 312, 122, 456},
+		StaticText {
+			disabled,
+			""
+		},
 		/* [13] */
-		{106, 312, 154, 456},
+		{126, 312, 174, 456},
 		StaticText {
 			disabled,
 			""
 		},
 		/* [14] */
-		{200, 312, 216, 456},
+		{220, 312, 236, 456},
 		CheckBox {
 			enabled,
 			"Option 1"
 		},
 		/* [15] */
-		{222, 312, 238, 456},
+		{242, 312, 258, 456},
 		CheckBox {
 			enabled,
 			"Option 2"
 		},
 		/* [16] */
-		{275, 67, 297, 455},
+		{295, 67, 317, 455},
 		UserItem {
 			disabled
 		}
@@ -114,7 +114,7 @@ resource 'DITL' (6020, "Open") {
 };
 
 resource 'DLOG' (6021, "New Part") {
-	{80, 120, 476, 588},
+	{80, 120, 496, 588},
 	movableDBoxProc,
 	invisible,
 	noGoAway,
@@ -127,94 +127,94 @@ resource 'DLOG' (6021, "New Part") {
 resource 'DITL' (6021, "New Part") {
 	{	/* array DITLarray: 16 elements */
 		/* [1] */
-		{364, 376, 384, 456},
+		{384, 376, 404, 456},
 		Button {
 			enabled,
 			"Save"
 		},
 		/* [2] */
-		{364, 284, 384, 364},
+		{384, 284, 404, 364},
 		Button {
 			enabled,
 			"Cancel"
 		},
 		/* [3] */
-		{12, 12, 32, 456},
+		{32, 12, 52, 456},
 		UserItem {
 			enabled
 		},
 		/* [4] */
-		{42, 12, 262, 300},
+		{62, 12, 282, 300},
 		UserItem {
 			enabled
 		},
 		/* [5] */
-		{278, 12, 294, 64},
+		{298, 12, 314, 64},
 		StaticText {
 			disabled,
 			"Name:"
 		},
 		/* [6] */
-		{278, 70, 294, 452},
+		{298, 70, 314, 452},
 		EditText {
 			enabled,
 			""
 		},
 		/* [7] */
-		{310, 12, 326, 64},
+		{330, 12, 346, 64},
 		StaticText {
 			disabled,
 			"Type:"
 		},
 		/* [8] */
-		{308, 70, 328, 456},
+		{328, 70, 348, 456},
 		UserItem {
 			enabled
 		},
 		/* [9] */
-		{336, 12, 352, 456},
+		{356, 12, 372, 456},
 		StaticText {
 			disabled,
 			""
 		},
 		/* [10] */
-		{46, 312, 62, 456},
-		StaticText {
-			disabled,
-			""
-		},
-		/* [11] */
 		{66, 312, 82, 456},
 		StaticText {
 			disabled,
 			""
 		},
-		/* [12] */
+		/* [11] */
 		{86, 312, 102, 456},
 		StaticText {
 			disabled,
 			""
 		},
+		/* [12] */
+		{106, 312, 122, 456},
+		StaticText {
+			disabled,
+			""
+		},
 		/* [13] */
-		{106, 312, 154, 456},
+		{126, 312, 174, 456},
 		StaticText {
 			disabled,
 			""
 		},
 		/* [14] */
-		{200, 312, 216, 456},
+		{220, 312, 236, 456},
 		CheckBox {
 			enabled,
 			"Option 1"
 		},
 		/* [15] */
-		{222, 312, 238, 456},
+		{242, 312, 258, 456},
 		CheckBox {
 			enabled,
 			"Option 2"
 		},
 		/* [16] */
-		{275, 67, 297, 455},
+		{295, 67, 317, 455},
 		UserItem {
 			disabled
 		}
@@ -222,7 +222,7 @@ resource 'DITL' (6021, "New Part") {
 };
 
 resource 'DLOG' (6022, "Save As") {
-	{80, 120, 476, 588},
+	{80, 120, 496, 588},
 	movableDBoxProc,
 	invisible,
 	noGoAway,
@@ -235,94 +235,94 @@ resource 'DLOG' (6022, "Save As") {
 resource 'DITL' (6022, "Save As") {
 	{	/* array DITLarray: 16 elements */
 		/* [1] */
-		{364, 376, 384, 456},
+		{384, 376, 404, 456},
 		Button {
 			enabled,
 			"Save"
 		},
 		/* [2] */
-		{364, 284, 384, 364},
+		{384, 284, 404, 364},
 		Button {
 			enabled,
 			"Cancel"
 		},
 		/* [3] */
-		{12, 12, 32, 456},
+		{32, 12, 52, 456},
 		UserItem {
 			enabled
 		},
 		/* [4] */
-		{42, 12, 262, 300},
+		{62, 12, 282, 300},
 		UserItem {
 			enabled
 		},
 		/* [5] */
-		{278, 12, 294, 64},
+		{298, 12, 314, 64},
 		StaticText {
 			disabled,
 			"Name:"
 		},
 		/* [6] */
-		{278, 70, 294, 452},
+		{298, 70, 314, 452},
 		EditText {
 			enabled,
 			""
 		},
 		/* [7] */
-		{310, 12, 326, 64},
+		{330, 12, 346, 64},
 		StaticText {
 			disabled,
 			"Type:"
 		},
 		/* [8] */
-		{308, 70, 328, 456},
+		{328, 70, 348, 456},
 		UserItem {
 			enabled
 		},
 		/* [9] */
-		{336, 12, 352, 456},
+		{356, 12, 372, 456},
 		StaticText {
 			disabled,
 			""
 		},
 		/* [10] */
-		{46, 312, 62, 456},
-		StaticText {
-			disabled,
-			""
-		},
-		/* [11] */
 		{66, 312, 82, 456},
 		StaticText {
 			disabled,
 			""
 		},
-		/* [12] */
+		/* [11] */
 		{86, 312, 102, 456},
 		StaticText {
 			disabled,
 			""
 		},
+		/* [12] */
+		{106, 312, 122, 456},
+		StaticText {
+			disabled,
+			""
+		},
 		/* [13] */
-		{106, 312, 154, 456},
+		{126, 312, 174, 456},
 		StaticText {
 			disabled,
 			""
 		},
 		/* [14] */
-		{200, 312, 216, 456},
+		{220, 312, 236, 456},
 		CheckBox {
 			enabled,
 			"Option 1"
 		},
 		/* [15] */
-		{222, 312, 238, 456},
+		{242, 312, 258, 456},
 		CheckBox {
 			enabled,
 			"Option 2"
 		},
 		/* [16] */
-		{275, 67, 297, 455},
+		{295, 67, 317, 455},
 		UserItem {
 			disabled
 		}

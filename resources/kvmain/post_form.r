@@ -6,7 +6,7 @@
 # output lines, 26 the check that shows them.
 
 resource 'DLOG' (6040, "Post") {
-	{90, 140, 422, 612},
+	{90, 140, 442, 612},
 	movableDBoxProc,
 	invisible,
 	goAway,
@@ -19,155 +19,155 @@ resource 'DLOG' (6040, "Post") {
 resource 'DITL' (6040, "Post") {
 	{	/* array DITLarray: 26 elements */
 		/* [1] */
-		{300, 380, 320, 460},
+		{320, 380, 340, 460},
 		Button {
 			enabled,
 			"Post"
 		},
 		/* [2] */
-		{300, 290, 320, 370},
+		{320, 290, 340, 370},
 		Button {
 			enabled,
 			"Stop"
 		},
 		/* [3] */
-		{300, 12, 320, 92},
+		{320, 12, 340, 92},
 		Button {
 			enabled,
 			"Close"
 		},
 		/* [4] */
-		{14, 12, 30, 112},
+		{34, 12, 50, 112},
 		StaticText {
 			disabled,
 			"Post definition:"
 		},
 		/* [5] */
-		{14, 116, 30, 378},
+		{34, 116, 50, 378},
 		EditText {
 			enabled,
 			""
 		},
 		/* [6] */
-		{12, 386, 32, 460},
+		{32, 386, 52, 460},
 		Button {
 			enabled,
 			"Browse..."
 		},
 		/* [7] */
-		{42, 12, 58, 112},
+		{62, 12, 78, 112},
 		StaticText {
 			disabled,
 			"NC file:"
 		},
 		/* [8] */
-		{42, 116, 58, 378},
+		{62, 116, 78, 378},
 		EditText {
 			enabled,
 			""
 		},
 		/* [9] */
-		{40, 386, 60, 460},
+		{60, 386, 80, 460},
 		Button {
 			enabled,
 			"Browse..."
 		},
 		/* [10] */
-		{72, 12, 88, 230},
+		{92, 12, 108, 230},
 		CheckBox {
 			enabled,
 			"Comments"
 		},
 		/* [11] */
-		{92, 12, 108, 230},
+		{112, 12, 128, 230},
 		CheckBox {
 			enabled,
 			"Optional stops at tool changes"
 		},
 		/* [12] */
-		{112, 12, 128, 230},
+		{132, 12, 148, 230},
 		CheckBox {
 			enabled,
 			"Only the selected operations"
 		},
 		/* [13] */
-		{132, 12, 148, 230},
+		{152, 12, 168, 230},
 		CheckBox {
 			enabled,
 			"Minimise line numbers"
 		},
 		/* [14] */
-		{152, 12, 168, 230},
+		{172, 12, 188, 230},
 		CheckBox {
 			enabled,
 			"Metric output"
 		},
 		/* [15] */
-		{72, 244, 88, 384},
+		{92, 244, 108, 384},
 		StaticText {
 			disabled,
 			"Program number"
 		},
 		/* [16] */
-		{72, 390, 88, 460},
+		{92, 390, 108, 460},
 		EditText {
 			enabled,
 			""
 		},
 		/* [17] */
-		{96, 244, 112, 384},
+		{116, 244, 132, 384},
 		StaticText {
 			disabled,
 			"Sequence start"
 		},
 		/* [18] */
-		{96, 390, 112, 460},
+		{116, 390, 132, 460},
 		EditText {
 			enabled,
 			""
 		},
 		/* [19] */
-		{120, 244, 136, 384},
+		{140, 244, 156, 384},
 		StaticText {
 			disabled,
 			"Increment"
 		},
 		/* [20] */
-		{120, 390, 136, 460},
+		{140, 390, 156, 460},
 		EditText {
 			enabled,
 			""
 		},
 		/* [21] */
-		{144, 244, 160, 384},
+		{164, 244, 180, 384},
 		StaticText {
 			disabled,
 			"Parts"
 		},
 		/* [22] */
-		{144, 390, 160, 460},
+		{164, 390, 180, 460},
 		EditText {
 			enabled,
 			""
 		},
 		/* [23] */
-		{194, 12, 208, 460},
+		{214, 12, 228, 460},
 		UserItem {
 			enabled
 		},
 		/* [24] */
-		{212, 12, 228, 460},
+		{232, 12, 248, 460},
 		StaticText {
 			disabled,
 			""
 		},
 		/* [25] */
-		{232, 12, 292, 460},
+		{252, 12, 312, 460},
 		UserItem {
 			enabled
 		},
 		/* [26] */
-		{172, 12, 188, 230},
+		{192, 12, 208, 230},
 		CheckBox {
 			enabled,
 			"Show the output lines"

@@ -18,6 +18,7 @@
 #include "toolkit/draw/item_looks.h"
 #include "toolkit/dlog/cdlog.h"
 #include "toolkit/dlog/item_handlers.h"
+#include "toolkit/items/list_items.h"
 #include "toolkit/items/throttle_items.h"
 #include "toolkit/items/item_values.h"
 #include "toolkit/slots/window_slot_ops.h"
@@ -737,7 +738,7 @@ void TKInitBGPict(bool enabled, int16_t window, int16_t item, int16_t pictId, in
 
 void TKInitList(bool enabled, int16_t columns, bool hScroll, bool vScroll, int16_t window, int16_t item,
                 int16_t helpId, int16_t ldefId) {
-  InitList("TKInitList", enabled, columns, hScroll, vScroll, window, item, helpId, ldefId, 430, 20);
+  InitList("TKInitList", enabled, columns, hScroll, vScroll, window, item, helpId, ldefId, 430, kTKListCellHeight);
 }
 void TKInitListFullWidth(bool enabled, int16_t columns, bool hScroll, bool vScroll, int16_t window, int16_t item,
                          int16_t helpId, int16_t ldefId) {

@@ -9,6 +9,9 @@
 
 #include <cstdint>
 
+// The cell height of the lists TKInitList makes (TKInitListFullWidth's are 16 pixels).
+constexpr int16_t kTKListCellHeight = 20;
+
 ListHandle TKGetItemList(int16_t window, int16_t item);  // null for no List or no list
 
 // Rows are inserted with the list's drawing off; it is on again afterwards.

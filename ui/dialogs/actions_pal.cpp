@@ -121,16 +121,29 @@ int16_t TrackSimModeMenu(int16_t window, int16_t item, bool keepState) {
 void SetActionsPalHooks(const ActionsPalHooks& hooks) { gHooks = hooks; }
 const ActionsPalHooks& GetActionsPalHooks() { return gHooks; }
 
+namespace {
+
+// The window each switch stands for (0: the switch follows something else).
+constexpr int16_t kSwitchWindow[kActionsPalItems + 1] = {0, 0, 10, 4, 13, 12, 0, 0, 52, 57, 122, 116, 105, 0, 172, 0, 0};
+
+bool SwitchShouldBeOn(int16_t item) {
+  if (kSwitchWindow[item] != 0) return Visible(kSwitchWindow[item]);
+  switch (item) {
+    case 1: return Ask(gHooks.digitizerUp);
+    case 6: return gActiveSimMode != -1;
+    case 7: return Ask(gHooks.postDialogUp);
+    case 13: return Ask(gHooks.stashShown);
+    default: return false;
+  }
+}
+
+}  // namespace
+
 CActions::CActions() : CDlog(kActionsPalDialog, kActionsPalWindow, false) {
   if (!window) return;
   ZMKXSetToolbarMode(window, true);
-  const bool on[kActionsPalItems + 1] = {
-      false,         Ask(gHooks.digitizerUp), Visible(10),  Visible(4),  Visible(13),
-      Visible(12),   gActiveSimMode != -1,    Ask(gHooks.postDialogUp), Visible(52),
-      Visible(57),   Visible(122),            Visible(116), Visible(105), Ask(gHooks.stashShown),
-      Visible(172),  false,                   false};
   for (int16_t item = 1; item <= kActionsPalItems; ++item)
-    TKInitPictureCOCO(true, on[item], kActionsPalWindow, item, 3, true);
+    TKInitPictureCOCO(true, SwitchShouldBeOn(item), kActionsPalWindow, item, 3, true);
   SetLiveWindowFlag(kActionsPalWindow, false);
   UpdateActionsEnabling(Ask(gHooks.partOpen));
   Rect screen{0, 0, 0, 0};
@@ -204,6 +217,15 @@ void RefreshActionsItems() {
 }
 
 bool IsRenderingOn() { return IsRenderMode() || GetGeoWindowControlMode(false) == 1; }
+
+void SyncActionsWindowSwitches() {
+  if (!PaletteOpen()) return;
+  for (int16_t item = 1; item <= kActionsPalItems; ++item) {
+    if (kSwitchWindow[item] == 0) continue;
+    const bool on = Visible(kSwitchWindow[item]);
+    if ((TKGetItemValue(kActionsPalWindow, item) != 0) != on) TKSetItemValue(kActionsPalWindow, item, on ? 1 : 0, true);
+  }
+}
 
 bool UpdateCSListItem() {
   if (!PaletteOpen()) return false;

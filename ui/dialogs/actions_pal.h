@@ -89,6 +89,10 @@ CActions* CurrentActionsPal();
 // than one work piece.
 void UpdateActionsEnabling(bool partOpen);
 bool UpdateCSListItem();
+// The switches that stand for a window (items 2, 3, 4, 5, 8 to 12 and 14) put on or off as their
+// windows are shown now, without showing or hiding anything: for windows made after the palette.
+// Nothing without the palette.
+void SyncActionsWindowSwitches();
 // Item 15 (the synchronisation chart) is enabled while some operation has its toolpath (status
 // 2); without one it is disabled, and the chart (window 201) is closed first when the item is on
 // or the chart is shown. Nothing without the palette.

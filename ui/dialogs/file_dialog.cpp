@@ -153,6 +153,8 @@ class CFileDialog : public CDlog {
     SelectWindow(window);
     if (!folders) SelectDialogItemText(window, kFDName, 0, 32767);
     DrawDialog(window);
+    // The dialog's drawing leaves the list's cells to their owner.
+    TKListUpdate(w, kFDList, true, nullptr);
     return true;
   }
 
@@ -274,7 +276,9 @@ class CFileDialog : public CDlog {
       const std::string text = e.folder ? e.name + "/" : e.name;
       TKListSetCell(w, kFDList, int16_t(row), text.data(), int16_t(std::min<size_t>(text.size(), 255)), false);
     }
-    TKListRedraw(w, kFDList, true);
+    // The rows were added without drawing: the whole list is drawn once, over what the last
+    // folder showed.
+    TKListUpdate(w, kFDList, true, nullptr);
     TKSetItemText(w, kFDMessage, listing_.readable ? "" : "This folder cannot be read.");
     ZMKXDraw1DlogItem(window, kFDMessage);
   }

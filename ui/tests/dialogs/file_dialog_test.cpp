@@ -29,12 +29,15 @@
 #include "platform/quickdraw.h"
 #include "platform/resources.h"
 #include "platform/toolbox_util.h"
+#include "platform/tests/support/screen_pixels.h"
 #include "platform/windows.h"
 #include "services/res_access.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_values.h"
 #include "toolkit/items/list_items.h"
 #include "toolkit/table/window_table.h"
+#include "toolkit/wdef/window_def_procs.h"
+#include "ui/tests/support/items_in_content.h"
 
 namespace {
 
@@ -289,6 +292,67 @@ TEST_F(FileDialogTest, TheOpenDialogListsSubFoldersThenTheFilesOfTheFilter) {
   EXPECT_EQ(textFilter, (std::vector<std::string>{"posts/", "notes.txt"}));
   EXPECT_EQ(OpenFileDialogWindow(), 0);
   EXPECT_EQ(GetWindowOfNumber(20), nullptr);
+}
+
+// The screen's dark (text) pixels in a row's band of the list, its frame left out.
+int InkInRow(const DecodedPNG& screen, int16_t window, int16_t row) {
+  ListHandle list = TKGetItemList(window, kFDList);
+  if (!list) return -1;
+  const Rect view = (*list)->rView;
+  const int16_t h = (*list)->cellSize.v;
+  const Point topLeft = GlobalOf(window, Point{int16_t(view.top + h * row), int16_t(view.left + 2)});
+  const Point bottomRight = GlobalOf(window, Point{int16_t(view.top + h * (row + 1)), int16_t(view.right - 2)});
+  int ink = 0;
+  for (int y = topLeft.v; y < bottomRight.v; ++y)
+    for (int x = topLeft.h; x < bottomRight.h; ++x) {
+      const uint8_t* p = &screen.rgb[(size_t(y) * size_t(screen.width) + size_t(x)) * 3];
+      if (p[0] < 0x80 && p[1] < 0x80 && p[2] < 0x80) ++ink;
+    }
+  return ink;
+}
+
+TEST_F(FileDialogTest, TheScreenShowsTheListedRowsAndEveryItemBelowTheTitle) {
+  // The program's frames, which keep a dialog's title in the top of its port.
+  SetWdefProc(0, WindowDefProc0);
+  struct Restore {
+    ~Restore() { SetWdefProc(0, nullptr); }
+  } restore;
+  std::vector<int> shown, inPosts;
+  std::vector<std::string> outside;
+  const auto itemsInside = [&](int16_t w, const char* dialog) {
+    for (const std::string& o : uitest::ItemsOutsideContent(w, kFDChoose, kFDName, dialog)) outside.push_back(o);
+  };
+  gSteps = {
+      [&](int16_t w) {
+        itemsInside(w, "open");
+        const DecodedPNG screen = xtest::ComposedScreenRGB();
+        for (int16_t row = 0; row < 4; ++row) shown.push_back(InkInRow(screen, w, row));
+        ClickRow(w, 0, 2);  // into "posts", where "*.ekvx" matches nothing
+      },
+      [&](int16_t w) {
+        const DecodedPNG screen = xtest::ComposedScreenRGB();
+        for (int16_t row = 0; row < 3; ++row) inPosts.push_back(InkInRow(screen, w, row));
+        Key(kEscape);
+      },
+  };
+  EXPECT_FALSE(RunFileDialog(Open()).chosen);
+  ASSERT_EQ(shown.size(), 4u);
+  for (int16_t row = 0; row < 3; ++row) EXPECT_GT(shown[size_t(row)], 10) << "row " << row << " is drawn blank";
+  EXPECT_EQ(shown[3], 0) << "past the last row the list is empty";
+  EXPECT_EQ(inPosts, (std::vector<int>{0, 0, 0})) << "the rows of the folder left are still drawn";
+
+  for (const auto& [dlog, name] : {std::pair{kFileNewDlog, "new part save"}, std::pair{kFileSaveDlog, "save"}}) {
+    gStep = 0;
+    gSteps = {[&, name = name](int16_t w) {
+      itemsInside(w, name);
+      Key(kEscape);
+    }};
+    FileDialogRequest r = Save("part.ekvx");
+    r.dlogId = dlog;
+    EXPECT_FALSE(RunFileDialog(r).chosen);
+    EXPECT_EQ(gStep, 1u);
+  }
+  EXPECT_EQ(outside, std::vector<std::string>{}) << "items under the dialog's title";
 }
 
 TEST_F(FileDialogTest, AClickPutsTheFileIntoTheNameFieldAndReturnOrADoubleClickChoosesIt) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "document/partio/file_dialogs.h"
 #include "platform/dialogs.h"
@@ -24,6 +25,8 @@
 #include "toolkit/items/item_values.h"
 #include "toolkit/items/list_items.h"
 #include "toolkit/table/window_table.h"
+#include "toolkit/wdef/window_def_procs.h"
+#include "ui/tests/support/items_in_content.h"
 
 namespace {
 
@@ -72,6 +75,15 @@ TEST_F(PostFormTest, TheBridgeShowsTheFormAndClosesIt) {
   ClosePostDialog();
   EXPECT_FALSE(PostDialogIsUp());
   EXPECT_EQ(GetWindowOfNumber(kPostFormWindow), nullptr);
+}
+
+TEST_F(PostFormTest, EveryItemLiesBelowTheTitleTheFrameKeepsInThePort) {
+  SetWdefProc(0, WindowDefProc0);
+  ShowPostDialog();
+  const std::vector<std::string> outside = uitest::ItemsOutsideContent(kPostFormWindow, 1, 26, "post form");
+  ClosePostDialog();
+  SetWdefProc(0, nullptr);
+  EXPECT_EQ(outside, std::vector<std::string>{});
 }
 
 TEST_F(PostFormTest, TheSettingsGoIntoTheFormAndComeBack) {
