@@ -10,6 +10,8 @@
 #include "document/opcreate/creation_run.h"
 #include "document/opcreate/creation_state.h"
 #include "document/op_queries.h"
+#include "document/process_groups.h"
+#include "document/processes.h"
 #include "document/proc_group_queue.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/stored_path.h"
@@ -64,6 +66,11 @@ class CreationTest : public opstest::OpsTest {
     ClearOpCreators();
     OpsPerProcess().clear();
     for (int16_t c = 0; c <= 12; ++c) SetOpCreator(c, TestCreator);
+    // A fresh process list, as after a part's close: a process dialog an earlier test of the
+    // executable tore down can leave a group current whose list is gone, which InitProcessList
+    // alone keeps (and then no process can be made).
+    DisposeProcessList();
+    DisposeProcessGroups();
     InitProcessList();
     ResetProcGroupQueue();
   }
