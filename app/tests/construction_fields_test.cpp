@@ -208,13 +208,25 @@ TEST_F(ConstructionFields, CoordinatesAndAnglesAreReadInTheCurrentCS) {
   SetCurCS(before, false);
 }
 
+// The program's resource file open and dialog windows made from its templates, for as long as
+// a test keeps it.
+struct ProgramDialogWindows {
+  ProgramDialogWindows() : program(openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm)), saved(GetWindowTableHooks()) {
+    WindowTableHooks table = saved;
+    table.openDialogWindow = [](int16_t dlog, int16_t window) { return NewDlogWindow(dlog, window); };
+    SetWindowTableHooks(table);
+  }
+  ~ProgramDialogWindows() {
+    SetWindowTableHooks(saved);
+    if (program > 0) CloseResFile(program);
+  }
+  const int16_t program;
+  const WindowTableHooks saved;
+};
+
 TEST_F(ConstructionFields, SeveralSolutionsOpenTheCandidatePaletteInThePickState) {
-  const int16_t program = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
-  ASSERT_GT(program, 0);
-  const WindowTableHooks savedTable = GetWindowTableHooks();
-  WindowTableHooks table = savedTable;
-  table.openDialogWindow = [](int16_t dlog, int16_t window) { return NewDlogWindow(dlog, window); };
-  SetWindowTableHooks(table);
+  const ProgramDialogWindows dialogs;
+  ASSERT_GT(dialogs.program, 0);
   WireConstructionFields();
   struct Case {
     const char* what;
@@ -245,20 +257,14 @@ TEST_F(ConstructionFields, SeveralSolutionsOpenTheCandidatePaletteInThePickState
   }
   SetSheetLinkMode(false);
   SetShowSolutionsEntry(nullptr);
-  SetWindowTableHooks(savedTable);
-  CloseResFile(program);
 }
 
 // The candidate palette opens where the construction palette stands (its coordinate rows go
 // with it), and the construction palette keeps its place; with the construction palette hidden
 // the candidate palette opens at its own dialog's place.
 TEST_F(ConstructionFields, TheCandidatePaletteTakesTheConstructionPalettesPlace) {
-  const int16_t program = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
-  ASSERT_GT(program, 0);
-  const WindowTableHooks savedTable = GetWindowTableHooks();
-  WindowTableHooks table = savedTable;
-  table.openDialogWindow = [](int16_t dlog, int16_t window) { return NewDlogWindow(dlog, window); };
-  SetWindowTableHooks(table);
+  const ProgramDialogWindows dialogs;
+  ASSERT_GT(dialogs.program, 0);
   WireConstructionFields();
   auto contentTopLeft = [](int16_t n) {
     WindowPtr w = GetWindowOfNumber(n);
@@ -306,8 +312,6 @@ TEST_F(ConstructionFields, TheCandidatePaletteTakesTheConstructionPalettesPlace)
   }
   ShowWindow(construction);
   SetShowSolutionsEntry(nullptr);
-  SetWindowTableHooks(savedTable);
-  CloseResFile(program);
 }
 
 }  // namespace

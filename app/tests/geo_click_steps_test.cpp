@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -132,6 +133,19 @@ class GeoClickSteps : public annotest::AnnotationTest {
     SetProfilerMode(1);
     ASSERT_TRUE(ProfilerOn());
   }
+  // A profile path of straight pieces between the given points, added to the profiler's list.
+  void AddLinePath(std::initializer_list<TPt3d> points) {
+    CPath path;
+    ASSERT_TRUE(path.open(2, -1));
+    CFeature f;
+    f.set_type(kFeatLine);
+    for (auto a = points.begin(), b = a + 1; b != points.end(); ++a, ++b) {
+      f.set_start(*a);
+      f.set_end(*b);
+      path.append(f);
+    }
+    AddProfilerPath(1, path, 0);
+  }
 
   WindowPtr savedTable_ = nullptr;
   int16_t savedRes_ = 0;
@@ -214,14 +228,7 @@ TEST_F(GeoClickSteps, AClickOnAProfilePathSelectsItThroughTheProfilerBeforeTheEn
   ProfilerOnInPart();
   if (HasFatalFailure()) return;
   const GeoRef line = Line(-12, -6, -8, -6);
-  CPath path;
-  ASSERT_TRUE(path.open(2, -1));
-  CFeature f;
-  f.set_type(kFeatLine);
-  f.set_start(TPt3d{-12, -6, 0});
-  f.set_end(TPt3d{-8, -6, 0});
-  path.append(f);
-  AddProfilerPath(1, path, 0);
+  AddLinePath({TPt3d{-12, -6, 0}, TPt3d{-8, -6, 0}});
   ASSERT_EQ(ProfilerPathListCount(), 1);
   struct Case {
     const char* what;
@@ -250,20 +257,7 @@ TEST_F(GeoClickSteps, AClickOnAProfilePathSelectsItThroughTheProfilerBeforeTheEn
 TEST_F(GeoClickSteps, ThePickAtAPointFindsTheProfilePathElementUnderIt) {
   ProfilerOnInPart();
   if (HasFatalFailure()) return;
-  for (int pathNo = 0; pathNo < 2; ++pathNo) {
-    CPath path;
-    ASSERT_TRUE(path.open(2, -1));
-    CFeature f;
-    f.set_type(kFeatLine);
-    const double y = pathNo == 0 ? -6 : 4;
-    f.set_start(TPt3d{-12, y, 0});
-    f.set_end(TPt3d{-8, y, 0});
-    path.append(f);
-    f.set_start(TPt3d{-8, y, 0});
-    f.set_end(TPt3d{-8, y + 2, 0});
-    path.append(f);
-    AddProfilerPath(1, path, 0);
-  }
+  for (const double y : {-6.0, 4.0}) AddLinePath({TPt3d{-12, y, 0}, TPt3d{-8, y, 0}, TPt3d{-8, y + 2, 0}});
   ASSERT_EQ(ProfilerPathListCount(), 2);
   struct Case {
     const char* what;

@@ -1443,6 +1443,22 @@ std::vector<std::string> PopUpTexts(int16_t window, int16_t item) {
   return out;
 }
 
+// The three lathe windows with their kinds, set-ups and item handlers; items are the one item
+// of each window a test works on (rough, thread, drill).
+struct LatheWindowCase {
+  int32_t kind;
+  int16_t window, item;
+  void (*setUp)();
+  void (*hit)(int16_t);
+};
+std::vector<LatheWindowCase> LatheWindowCases(int16_t roughItem, int16_t threadItem, int16_t drillItem) {
+  return {
+      {1, kLatheRoughWindow, roughItem, [] { SetUpLatheRoughDialog(-1); }, LatheRoughItemHit},
+      {2, kLatheThreadWindow, threadItem, [] { SetUpLatheThreadDialog(); }, LatheThreadItemHit},
+      {3, kLatheDrillWindow, drillItem, [] { SetUpLatheDrillDialog(true); }, LatheDrillItemHit},
+  };
+}
+
 // Each lathe window's work-piece pop-up lists the work pieces the process tool's group reaches,
 // and a choice there makes a CS of the chosen work piece current; a number naming no work piece
 // changes nothing.
@@ -1457,18 +1473,7 @@ TEST_F(LatheDialogs, WorkPiecePopUpsListTheGroupsWorkPiecesAndTakeAChoice) {
   OpServiceHooks services = savedServices;
   services.getToolTG = [](int32_t tool) { return tool == 6 ? int32_t(2) : int32_t(0); };
   SetOpServiceHooks(services);
-  struct Case {
-    int32_t kind;
-    int16_t window, item;
-    void (*setUp)();
-    void (*hit)(int16_t);
-  };
-  const Case cases[] = {
-      {1, kLatheRoughWindow, 85, [] { SetUpLatheRoughDialog(-1); }, LatheRoughItemHit},
-      {2, kLatheThreadWindow, 85, [] { SetUpLatheThreadDialog(); }, LatheThreadItemHit},
-      {3, kLatheDrillWindow, 72, [] { SetUpLatheDrillDialog(true); }, LatheDrillItemHit},
-  };
-  for (const Case& c : cases) {
+  for (const LatheWindowCase& c : LatheWindowCases(85, 85, 72)) {
     SCOPED_TRACE(c.window);
     MakeEdited(c.kind);
     TwoWorkPieces(2);
@@ -1500,18 +1505,7 @@ int32_t MaterialWindowEntry(int32_t, void*, int32_t value) {
 // window and goes back off when refused; turned off it closes that window.
 TEST_F(LatheDialogs, MaterialSwitchesAskTheDatabaseAndGoBackWhenRefused) {
   SetMaterialUICallback(0, MaterialWindowEntry);
-  struct Case {
-    int32_t kind;
-    int16_t window, item;
-    void (*setUp)();
-    void (*hit)(int16_t);
-  };
-  const Case cases[] = {
-      {1, kLatheRoughWindow, 50, [] { SetUpLatheRoughDialog(-1); }, LatheRoughItemHit},
-      {2, kLatheThreadWindow, 76, [] { SetUpLatheThreadDialog(); }, LatheThreadItemHit},
-      {3, kLatheDrillWindow, 54, [] { SetUpLatheDrillDialog(true); }, LatheDrillItemHit},
-  };
-  for (const Case& c : cases) {
+  for (const LatheWindowCase& c : LatheWindowCases(50, 76, 54)) {
     SCOPED_TRACE(c.window);
     MakeEdited(c.kind);
     c.setUp();

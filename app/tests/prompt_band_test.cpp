@@ -61,16 +61,18 @@ class PromptBandTest : public DeletionPart {
     SetMouseState(Point{0, 0}, false);
     DeletionPart::TearDown();
   }
-  // Puts the mouse at a point of the geometry window's port.
-  void MouseAt(int16_t h, int16_t v) {
+  // A point of the geometry window's port in global coordinates.
+  Point GlobalAt(int16_t h, int16_t v) {
     GrafPtr saved = nullptr;
     GetPort(&saved);
     SetPort(geoWindow_);
     Point p{v, h};
     LocalToGlobal(&p);
     SetPort(saved);
-    SetMouseState(p, false);
+    return p;
   }
+  // Puts the mouse at a point of the geometry window's port.
+  void MouseAt(int16_t h, int16_t v) { SetMouseState(GlobalAt(h, v), false); }
   // How many pixels of the row (or column) between a and b are not white.
   int Marked(bool row, int16_t at, int16_t a, int16_t b) {
     GrafPtr saved = nullptr;
@@ -164,16 +166,10 @@ TEST_F(PromptBandTest, APressInTheGeometryWindowEntersThePointOfStates3And15) {
   WireClickTests();
   SetItemReal(11, 9, 0.5);
   const auto press = [&](int16_t h, int16_t v) {
-    GrafPtr saved = nullptr;
-    GetPort(&saved);
-    SetPort(geoWindow_);
-    Point p{v, h};
-    LocalToGlobal(&p);
-    SetPort(saved);
     EventRecord e{};
     e.what = mouseDown;
     e.when = TickCount();
-    e.where = p;
+    e.where = GlobalAt(h, v);
     ForgetLastClick();
     DoContentClick(&e, 9);
   };
