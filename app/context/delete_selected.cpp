@@ -20,6 +20,7 @@
 #include "geometry/workgroups.h"
 #include "services/alerts.h"
 #include "services/plugin_registries.h"
+#include "solids/profiles/profile_commands.h"
 #include "solids/windows/body_bag_window.h"
 #include "toolkit/table/window_table.h"
 #include "tools/part/tool_events.h"
@@ -86,14 +87,17 @@ void CloseOpDataWindowOf(int16_t op, const std::string& typeName) {
 }
 
 // After tools or processes went: the CAM palette's items follow, and the utility markers come
-// up when they apply now and did not before, or go when they no longer apply.
+// up when they apply now and did not before, or go when they no longer apply: erased from the
+// geometry window, and their table and shapes freed (the next rebuild makes them afresh).
 void RefreshUtilMarkersAfter(bool appliedBefore) {
   Tell(GetTileListHooks().updateCAMPaletteItems);
   const bool appliesNow = UtilMarkersApply();
-  if (appliesNow && !appliedBefore)
+  if (appliesNow && !appliedBefore) {
     RebuildUtilMarkers();
-  else if (!appliesNow && appliedBefore)
+  } else if (!appliesNow && appliedBefore) {
     HideUtilMarkers(true);
+    ResetUtilMarkers();
+  }
 }
 
 void DeleteTools(bool markersApplied) {
@@ -150,6 +154,8 @@ void DeleteProcesses(bool markersApplied) {
   }
   RefreshUtilMarkersAfter(markersApplied);
   Tell(gHooks.refreshWizard);
+  // The profile markers follow the processes that are left, and are drawn again.
+  RefreshProfilerMarkers(true);
 }
 
 void DeleteOperations(const std::vector<int16_t>& ops) {

@@ -18,6 +18,7 @@
 #include "ui/dialogs/cadpalette/prompt_window.h"
 #include "toolkit/table/window_table.h"
 #include "toolpaths/contour/comparison_support.h"
+#include "ui/spreadsheet/shape_loading.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ void WirePickPalette() {
   pick.toolState = [] { return GetReturnToolState(); };
   pick.setToolState = [](int32_t state) { gPaletteToolState = state; };
   pick.returnToToolState = ReturnToToolState;
+  pick.enterSheetPoint = EnterPointIntoSheetRow;
   SetPickPaletteHooks(pick);
   RegisterWindowItemHandler(kPickPalette, WindowItemHandler{[](int16_t, int16_t item) { HandlePickPaletteItem(item); }, nullptr});
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "geometry/constructions/construction_io.h"
 #include "geometry/constructions/tangent_constructions.h"
@@ -227,6 +229,9 @@ bool AddPostTargSelections() {
   const bool sheet = GetSheetLinkMode();
   const bool draw = DrawUnlessSheetActive();
   CPostSelList& targets = GetPostSelList();
+  // The sheet's rows are solved again only after the walk: solving runs constructions of its own,
+  // which must not meet the picks half committed.
+  std::vector<std::pair<GeoRef, GeoRef>> sheetEntries;
   targets.StartWalkAll();
   GeoRef ref;
   bool made = false;
@@ -237,7 +242,11 @@ bool AddPostTargSelections() {
         trPoint p;
         if (!GetPointRecord(ref.slot, true, p)) break;
         if (ReuseIntersectionPoint(p)) break;  // a point is there already
-        made = CreatePoint(wg, p, true, draw) != 0;
+        // What the candidate was attached to: the join may leave the made point without it.
+        const GeoRef target = sheet ? SheetEntryTarget(p) : kNoGeoRef;
+        const int32_t slot = CreatePoint(wg, p, true, draw);
+        made = slot != 0;
+        if (made && target != kNoGeoRef) sheetEntries.emplace_back(MakeGeoRef(slot, kGeoPoint), target);
         break;
       }
       case kGeoLine: {
@@ -274,7 +283,23 @@ bool AddPostTargSelections() {
     }
   }
   SetReuseIntersectionPoint(false);
+  if (gPickHooks.enterSheetPoint)
+    for (const auto& [point, target] : sheetEntries) gPickHooks.enterSheetPoint(point, target);
   return made;
+}
+
+GeoRef SheetEntryTarget(const trPoint& point) {
+  const GeoRef refs[] = {point.ref1, point.kind == 1 ? kNoGeoRef : point.ref2};
+  for (const GeoRef& r : refs) {
+    trLine l;
+    if (r.type != kGeoLine || !IsValidGeo(r) || !GetLineRecord(r.slot, false, l)) continue;
+    const bool joinedAtBoth = l.join1.type == kGeoPoint && IsValidGeo(l.join1) && l.join2.type == kGeoPoint &&
+                              IsValidGeo(l.join2);
+    if (joinedAtBoth) return r;
+  }
+  for (const GeoRef& r : refs)
+    if (r.type == kGeoCircle && IsValidGeo(r)) return r;
+  return kNoGeoRef;
 }
 
 void HandlePickPaletteItem(int16_t item) {

@@ -46,10 +46,18 @@ struct PickPaletteHooks {
   // Back to a tool state: window 15 closed, windows 10 and 11 shown with 11 in front, the state
   // set, item 5's text of window 11 selected and picking started again.
   void (*returnToToolState)(int32_t state) = nullptr;
+  // The shape spreadsheet takes a committed point into its row and solves the row again: a point
+  // attached to a line joined at both of its ends (the line given) or to a circle (the circle
+  // given). Called once the walk of the picks has ended, in the order the points were made.
+  void (*enterSheetPoint)(const GeoRef& point, const GeoRef& attachedTo) = nullptr;
 };
 void SetPickPaletteHooks(const PickPaletteHooks& hooks);
 const PickPaletteHooks& GetPickPaletteHooks();
 
+// What a committed point is attached to that the spreadsheet's row takes it for: a line of its
+// references that is joined at both ends, else a circle of them; none otherwise (a kind-1 point's
+// second reference is an angle, not an entity).
+GeoRef SheetEntryTarget(const trPoint& point);
 // The point of a committed line that a spreadsheet row takes: 0 the start, 1 the end. The end
 // when the row's angle cell holds text (neither empty nor a lone blank) and the line's direction
 // in the XY plane, in degrees in [0, 360), differs from the absolute stored angle by more than

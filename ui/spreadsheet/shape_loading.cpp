@@ -2,6 +2,7 @@
 
 #include "geometry/arc_measures.h"
 #include "geometry/constructions/construction_io.h"
+#include "geometry/constructions/solution_list.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
 #include "geometry/macro_number.h"
@@ -575,6 +576,43 @@ void PickGeometryIntoCell(const GeoRef& ref, bool both) {
   CommitSpreadCell(cell, true);
   SetSpreadRowDirty(row, eRowUserDirty);
   ShowSpreadRowPrompt(row, false, true);
+}
+
+void EnterPointIntoSheetRow(const GeoRef& point, const GeoRef& attachedTo) {
+  if (!IsSpreadWalkerOpen()) return;
+  int16_t row = GetSpreadWalkerRow();
+  if (row < 0 || row >= GetSpreadRowCount()) return;
+  // A corner row has no end point of its own: the point ends the element before it.
+  const int32_t type = GetSpreadRowType(row);
+  if (type == eSprCham || type == eSprFillet) row = PrevShapeRow(row);
+  if (row < 0 || row >= GetSpreadRowCount()) return;
+  const int16_t cs = GetCurCS();
+  double p[3] = {0, 0, 0};
+  bool have = false;
+  if (attachedTo.type == kGeoLine) {
+    trLine l{};
+    if (!Line(attachedTo, l)) return;
+    char angleCell[256];
+    GetSpreadCellText(row, kAng_Rad, angleCell);
+    have = ChooseRowLinePoint(l, angleCell, l.angle) == 0 ? GetGeoStartInCS(attachedTo, cs, p)
+                                                          : GetGeoEndInCS(attachedTo, cs, p);
+  } else if (attachedTo.type == kGeoCircle) {
+    have = GetGeoStartInCS(point, cs, p);
+  }
+  if (!have) return;
+  const TPt3d at{p[0], p[1], p[2]};
+  SetCellFromPoint(at, row, kEPX, nullptr);
+  SetCellFromPoint(at, row, kEPY, nullptr);
+  // The entry times and the over-entry rule belong to the row being typed.
+  if (row == GetSpreadWalkerRow()) {
+    CommitSpreadCell(Cell{row, kEPX}, true);
+    CommitSpreadCell(Cell{row, kEPY}, true);
+  }
+  SetSpreadRowDirty(row, eRowUserDirty);
+  // A row already built is solved again with the rows its change reaches; one still being typed
+  // is solved when it is entered, and only its completeness follows the new cells.
+  if (RowHasEntity(row)) ResolveDirtyRows(row, row, true);
+  else UpdateSpreadRowComplete(row, false);
 }
 
 // ---- Loading ----

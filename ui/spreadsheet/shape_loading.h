@@ -22,6 +22,12 @@ int16_t GotoSpreadRowOfEntity();
 // The picked entity's value into the list's selected cell (an angle or radius into column 3, a
 // line's length into 4, a position into 1 and 2 or 5 and 6, both columns or the selected one).
 void PickGeometryIntoCell(const GeoRef& ref, bool both);
+// A point committed from the picking palette while the sheet takes the results, entered as the
+// end point (cells 1 and 2) of the current row, or of the row before it when the current row is a
+// chamfer or fillet, and that row solved again. For a point attached to a line the row takes the
+// line's start or end, as ChooseRowLinePoint chooses it from the row's angle cell; for one attached
+// to a circle the point itself. Nothing while the sheet is closed or without such a row.
+void EnterPointIntoSheetRow(const GeoRef& point, const GeoRef& attachedTo);
 
 // ---- Rows of the loader -------------------------------------------------------------------------------
 // The current row's entity selected alone in the geometry window and its stored entry order

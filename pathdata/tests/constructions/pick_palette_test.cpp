@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "geometry/constructions/solution_list.h"
@@ -131,6 +132,90 @@ TEST_F(PickPalette, CommittingGoesBackToTheToolStatePickingStartedFrom) {
   SetPickPaletteHooks(PickPaletteHooks{});
   EXPECT_EQ(returnedTo, 4);
   EXPECT_EQ(GetPaletteState(), 4);
+}
+
+// What the spreadsheet is handed for each committed point, in the order of the calls.
+std::vector<std::pair<GeoRef, GeoRef>> gSheetEntries;
+std::vector<int> gPointsAtEntry;
+
+TEST_F(PickPalette, WithTheSheetTakingResultsAPointOnACircleOrOnALineJoinedAtBothEndsGoesToItsRow) {
+  const GeoRef joined = Line3(0, 0, 0, 4, 0, 0);
+  const GeoRef once = Line3(0, 5, 0, 4, 5, 0);
+  const GeoRef circle = Circle(10, 0, 1);
+  trPoint end{};
+  end.ref1 = end.ref2 = kNoGeoRef;
+  const GeoRef a = MakeGeoRef(CreatePoint(wg_, end, false, false), kGeoPoint);
+  end.x = 4;
+  const GeoRef b = MakeGeoRef(CreatePoint(wg_, end, false, false), kGeoPoint);
+  end.y = 5;
+  const GeoRef c = MakeGeoRef(CreatePoint(wg_, end, false, false), kGeoPoint);
+  SetGeoConnect(joined, a, 1);
+  SetGeoConnect(joined, b, 2);
+  SetGeoConnect(once, c, 2);
+  struct Case {
+    GeoRef ref1, ref2;
+    int32_t kind;
+    bool sheet;
+    GeoRef expected;
+  };
+  const Case cases[] = {
+      {joined, kNoGeoRef, 0, true, joined},
+      {once, kNoGeoRef, 0, true, kNoGeoRef},  // joined at one end only
+      {circle, kNoGeoRef, 0, true, circle},
+      {once, circle, 0, true, circle},
+      {circle, joined, 0, true, joined},  // a line joined at both ends comes first
+      {once, circle, 1, true, kNoGeoRef},  // kind 1: the second reference is an angle
+      {joined, kNoGeoRef, 0, false, kNoGeoRef},  // the sheet does not take results
+  };
+  PickPaletteHooks hooks;
+  hooks.enterSheetPoint = [](const GeoRef& point, const GeoRef& target) {
+    gSheetEntries.emplace_back(point, target);
+    gPointsAtEntry.push_back(int(GetPointCount(false)));
+  };
+  SetPickPaletteHooks(hooks);
+  double y = 20;
+  for (const Case& k : cases) {
+    gSheetEntries.clear();
+    gPointsAtEntry.clear();
+    GetPostSelList().Clear(false);
+    SetSheetLinkMode(k.sheet);
+    SolutionBlock& list = ScratchTables();
+    EmptySolutionBlock(list);
+    // Two candidates at places of their own, both picked: the second is plain.
+    y += 10;
+    AddSolutionPoint({2, y, 0}, 0, list);
+    AddSolutionPoint({3, y, 0}, 0, list);
+    trPoint p;
+    ASSERT_TRUE(GetSolutionPointRec(list, 0, p));
+    p.kind = k.kind;
+    p.ref1 = k.ref1;
+    p.ref2 = k.ref2;
+    ASSERT_TRUE(PutSolutionPointRec(list, 0, p));
+    ASSERT_TRUE(GetSolutionPointRec(list, 1, p));
+    p.ref1 = p.ref2 = kNoGeoRef;
+    ASSERT_TRUE(PutSolutionPointRec(list, 1, p));
+    GetPostSelList().Add(MakeGeoRef(1, kGeoPoint), false);
+    GetPostSelList().Add(MakeGeoRef(2, kGeoPoint), false);
+    const std::set<int32_t> before = LivePoints();
+    ASSERT_TRUE(AddPostTargSelections());
+    const std::set<int32_t> after = LivePoints();
+    ASSERT_EQ(after.size(), before.size() + 2) << k.ref1.slot;
+    if (k.expected == kNoGeoRef) {
+      EXPECT_TRUE(gSheetEntries.empty()) << k.ref1.type << " " << k.kind << " " << k.sheet;
+      continue;
+    }
+    ASSERT_EQ(gSheetEntries.size(), 1u) << k.ref1.type;
+    EXPECT_EQ(gSheetEntries[0].second, k.expected);
+    // The point handed over is the one made from the attached candidate, at its place.
+    ASSERT_EQ(gSheetEntries[0].first.type, kGeoPoint);
+    EXPECT_FALSE(before.count(gSheetEntries[0].first.slot));
+    EXPECT_NEAR(PointAt(gSheetEntries[0].first.slot).x, 2, 1e-12);
+    EXPECT_NEAR(PointAt(gSheetEntries[0].first.slot).y, y, 1e-12);
+    // Only once every pick is made.
+    EXPECT_EQ(gPointsAtEntry[0], int(GetPointCount(false)));
+  }
+  GetPostSelList().Clear(false);
+  SetPickPaletteHooks(PickPaletteHooks{});
 }
 
 TEST(ChooseRowLinePoint, TheEndWhenTheRowsAngleDiffersFromTheLinesDirection) {

@@ -11,10 +11,12 @@
 #include "geometry/tests/geo_fixture.h"
 #include "geometry/workgroups.h"
 #include "platform/tests/support/screen_pixels.h"
+#include "geometry/entity_creation.h"
 #include "ui/spreadsheet/row_edits.h"
 #include "ui/spreadsheet/row_solve.h"
 #include "ui/spreadsheet/row_solver_geometry.h"
 #include "ui/spreadsheet/row_solver_state.h"
+#include "ui/spreadsheet/shape_loading.h"
 #include "ui/tests/spreadsheet/sheet_fixture.h"
 #include "ui/tests/spreadsheet/sheet_geo_window.h"
 
@@ -189,6 +191,90 @@ TEST_F(LineRows, SheetHandsFinishedRowsToTheSolver) {
   trLine rec{};
   ASSERT_TRUE(GetLineRecord(l.slot, false, rec));
   ExpectLine(rec, 0, 0, 4, 0);
+}
+
+// A point made in the current workgroup at (x, y), attached to the entity.
+GeoRef MadePoint(double x, double y, const GeoRef& attachedTo) {
+  trPoint p{};
+  p.x = x;
+  p.y = y;
+  p.ref1 = attachedTo;
+  p.ref2 = kNoGeoRef;
+  return MakeGeoRef(CreatePoint(GetCurWG(), p, false, false), kGeoPoint);
+}
+
+GeoRef MadeCircle(double cx, double cy, double r) {
+  trCircle c{};
+  c.start[0] = c.end[0] = cx + r;
+  c.start[1] = c.end[1] = cy;
+  c.radius = r;
+  c.centre[0] = cx;
+  c.centre[1] = cy;
+  for (GeoRef& g : c.cref) g = kNoGeoRef;
+  return MakeGeoRef(CreateCircle(GetCurWG(), c, false), kGeoCircle);
+}
+
+TEST_F(LineRows, APointCommittedOnACircleEndsTheRowBeforeAFilletRowAndTheRowIsSolvedAgain) {
+  // (0, 0) to (4, 0), then up to (4, 3); the row typed next is a fillet, so a point committed at
+  // (4, 5) on a circle ends row 1 instead: row 1 now runs from (4, 0) to (4, 5).
+  InstallSpreadRowEdits();
+  SetSheetWindowActiveQuery([] { return true; });
+  Row(0, eSprLine, {"4", "0", nullptr, nullptr, "0", "0"});
+  ASSERT_EQ(Solve(0, eInit_RS, false), 0);
+  Row(1, eSprLine, {"4", "3", nullptr, nullptr, nullptr, nullptr}, ePt_RS);
+  ASSERT_EQ(Solve(1, ePt_RS, true), 0);
+  ExpectLine(LineOf(1), 4, 0, 4, 3);
+  SetSpreadRowType(2, eSprFillet);
+  Current(2, 3);
+  const GeoRef circle = MadeCircle(4, 6, 1);
+  EnterPointIntoSheetRow(MadePoint(4, 5, circle), circle);
+  EXPECT_EQ(Text(1, 1), "4");
+  EXPECT_EQ(Text(1, 2), "5");
+  EXPECT_EQ(Text(2, 1), " ") << "the fillet row takes no end point";
+  ExpectLine(LineOf(1), 4, 0, 4, 5);
+  ExpectLine(LineOf(0), 0, 0, 4, 0);
+  // Row 1 still starts where row 0 ends.
+  EXPECT_TRUE(IsValidGeo(SharedEndPoint(GetSpreadRowEntity(0), GetSpreadRowEntity(1))));
+}
+
+TEST_F(LineRows, APointCommittedOnALineGivesTheRowTheLinesStartOrEndByTheRowsAngle) {
+  // The line runs from (6, 7) to (2, 7): its direction is 180 degrees. The row takes its start
+  // unless the row's angle cell holds text and the line's stored angle, taken absolute, is not
+  // its direction; then its end.
+  struct Case {
+    const char* angleCell;
+    double stored;
+    const char* x;
+  } cases[] = {
+      {" ", 0, "6"},
+      {"45", 180, "6"},
+      {"45", -180, "6"},
+      {"45", 0, "2"},
+      {"45", 90, "2"},
+  };
+  Row(0, eSprLine, {"4", "0", nullptr, nullptr, "0", "0"});
+  ASSERT_EQ(Solve(0, eInit_RS, false), 0);
+  const GeoRef rowLine = GetSpreadRowEntity(0);
+  for (const Case& c : cases) {
+    trLine l{};
+    l.start[0] = 6;
+    l.start[1] = 7;
+    l.end[0] = 2;
+    l.end[1] = 7;
+    for (GeoRef& r : l.cref) r = kNoGeoRef;
+    const GeoRef line = MakeGeoRef(CreateLine(GetCurWG(), l, false, false), kGeoLine);
+    ASSERT_TRUE(GetLineRecord(line.slot, false, l));
+    l.angle = c.stored;
+    ASSERT_TRUE(PutLineRecord(line.slot, false, l));
+    Row(1, eSprLine, {nullptr, nullptr, c.angleCell, nullptr, nullptr, nullptr}, ePt_RS);
+    Current(1, 3);
+    EnterPointIntoSheetRow(MadePoint(4, 7, line), line);
+    EXPECT_EQ(Text(1, 1), c.x) << c.angleCell << " " << c.stored;
+    EXPECT_EQ(Text(1, 2), "7") << c.angleCell << " " << c.stored;
+    // The row being typed is solved when it is entered: nothing is built yet.
+    EXPECT_FALSE(RowHasEntity(1));
+    EXPECT_EQ(GetSpreadRowEntity(0), rowLine);
+  }
 }
 
 }  // namespace
