@@ -18,6 +18,7 @@
 #include "solids/table/solid_table.h"
 #include "solids/windows/body_bag.h"
 #include "toolkit/table/window_table.h"
+#include "ui/markers/util_markers.h"
 #include "ui/spreadsheet/sheet_window.h"
 
 #include <algorithm>
@@ -163,6 +164,12 @@ void DeleteSelectedGeometry() {
   }
 
   TrimGeoLists(GetCurWG());
+  // Markers shown over what may have gone are hidden, and their table and shapes freed; the
+  // next rebuild makes them from the selection again.
+  if (UtilMarkersShown()) {
+    HideUtilMarkers(true);
+    ResetUtilMarkers();
+  }
   // The sheet's rows may name what went: the sheet starts again from one empty row (the undo step
   // of kind 15 holds its rows).
   if (spreadsheetOpen) EmptySpreadWalker();

@@ -26,6 +26,7 @@
 #include "tools/part/tool_events.h"
 #include "tools/part/tool_list.h"
 #include "tools/part/tool_table.h"
+#include "ui/dlogmodules/dlog_modules.h"
 #include "ui/markers/util_markers.h"
 #include "ui/wizards/hole/wiz_hole.h"
 
@@ -172,6 +173,8 @@ void DeleteOperations(const std::vector<int16_t>& ops) {
       CloseOpDataWindowOf(op, typeName);
       SetOpDataWindowOp(0);
     }
+    // The utility-marker dialog that shows the operation closes: it shows no operation now.
+    CallDlogModule(kAuxMarkerModule, 2, op, 0);
   }
   // A dependent operation that went with a selected one leaves no window showing it either.
   if (const int16_t shown = GetOpDataWindowOp(); shown > 0 && GetOpStatus(shown) == 0) {

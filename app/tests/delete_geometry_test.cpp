@@ -8,6 +8,10 @@
 #include "document/op_services.h"
 #include "geometry/joins.h"
 #include "services/plugin_registries.h"
+#include "document/process_groups.h"
+#include "document/processes.h"
+#include "services/custom_op_registries.h"
+#include "ui/markers/util_markers.h"
 #include "ui/spreadsheet/sheet_snapshots.h"
 #include "ui/spreadsheet/row_entry.h"
 #include "ui/spreadsheet/spread_rows.h"
@@ -178,6 +182,43 @@ TEST_F(DeleteGeometry, PerEntityInvalidationStopsAtTheTickBudgetAndOneRepaintEnd
     EXPECT_EQ(gRepaints, c.repaints) << c.step;
     EXPECT_TRUE(GetGeoSelectList().Empty());
   }
+}
+
+int32_t MarkersApplyForGuide(int32_t, int64_t) { return 1; }  // event 31: markers apply
+
+TEST_F(DeleteGeometry, ShownUtilityMarkersAreHiddenAndTheirTableFreed) {
+  // A custom process the markers apply for, selected; the markers built from a selected line.
+  ClearProcessList();
+  InitProcessList();
+  NewProcessSlot(2);
+  SetProcessStatus(2, 2);
+  SetProcessTool(2, 1);
+  trOpInfo info = ProcessOpInfo(2);
+  info.setCustomName("Guide");
+  SetProcessOpInfo(2, info);
+  ASSERT_TRUE(CustomOpEventCallbacks::Register("Guide", 31, MarkersApplyForGuide));
+  const UtilMarkerServiceHooks saved = GetUtilMarkerServiceHooks();
+  static bool displayOn = false;
+  UtilMarkerServiceHooks markers = saved;
+  markers.markerDisplayOn = [] { return displayOn; };
+  SetUtilMarkerServiceHooks(markers);
+  // With the marker display off nothing is shown, and the table stays.
+  for (const bool on : {true, false}) {
+    displayOn = on;
+    const std::vector<GeoRef> lines = SelectLines(1);
+    RebuildUtilMarkers();
+    ASSERT_TRUE(UtilMarkerTableExists());
+    ASSERT_EQ(UtilMarkersShown(), on);
+    DeleteSelectedGeometry();
+    EXPECT_FALSE(IsValidGeo(lines[0]));
+    EXPECT_EQ(UtilMarkerTableExists(), !on) << on;
+    if (on) EXPECT_EQ(UtilMarkerShapeCount(), 0);
+  }
+  ResetUtilMarkers();
+  SetUtilMarkerServiceHooks(saved);
+  CustomOpEventCallbacks::Clear("Guide", 31);
+  DisposeProcessList();
+  DisposeProcessGroups();
 }
 
 TEST_F(DeleteGeometry, TheAllSelectedFlagDeletesAtOnceWithoutTheWalk) {

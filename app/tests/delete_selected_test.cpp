@@ -14,6 +14,8 @@
 #include "services/plugin_registries.h"
 #include "tools/part/tool_list.h"
 #include "services/custom_op_registries.h"
+#include "solids/profiles/profile_markers.h"
+#include "ui/dlogmodules/dlog_modules.h"
 #include "ui/markers/util_markers.h"
 
 #include <string>
@@ -85,10 +87,78 @@ TEST_F(DeleteSelectedTest, MarkersThatNoLongerApplyAfterTheDeleteAreHidden) {
     gFrontWorkWindow = 5;
     DeleteSelected(1);
     EXPECT_EQ(GetProcessStatus(c.deleted), 0) << c.deleted;
-    EXPECT_EQ(UtilMarkerEntry0()->slot[kStartPointMarker].shown, c.shownAfter) << c.deleted;
+    const UtilMarkerEntry* e = UtilMarkerEntry0();
+    if (c.shownAfter) {
+      ASSERT_NE(e, nullptr) << c.deleted;
+      EXPECT_TRUE(e->slot[kStartPointMarker].shown) << c.deleted;
+    } else {
+      // Hidden, and their table freed with their shapes.
+      EXPECT_EQ(e, nullptr) << c.deleted;
+      EXPECT_FALSE(UtilMarkerTableExists()) << c.deleted;
+      EXPECT_EQ(UtilMarkerShapeCount(), 0) << c.deleted;
+    }
   }
   CustomOpEventCallbacks::Clear("Guide", 31);
   ResizeUtilMarkerTable(0);
+}
+
+int gProfileRedraws = 0;
+
+TEST_F(DeleteSelectedTest, DeletingProcessesRefreshesTheProfileMarkersWithARedraw) {
+  const MarkerViewHooks saved = GetMarkerViewHooks();
+  MarkerViewHooks view = saved;
+  view.invalidate = [] { ++gProfileRedraws; };
+  SetMarkerViewHooks(view);
+  struct Case {
+    int16_t front;
+    int redraws;
+  };
+  // The process list's delete; the tool list's and the operation list's leave the profile
+  // markers alone.
+  const Case cases[] = {{5, 1}, {4, 0}, {3, 0}};
+  for (const Case& c : cases) {
+    ClearProcessList();
+    InitProcessList();
+    NewProcessSlot(2);
+    SetProcessStatus(2, 2);
+    SetProcessTool(2, 1);
+    SetProcessFlag(2, kTileSelected);
+    gProfileRedraws = 0;
+    gFrontWorkWindow = c.front;
+    DeleteSelected(1);
+    EXPECT_EQ(GetProcessStatus(2) == 0, c.front == 5) << c.front;
+    // With the profiler off the markers are cleared and the geometry window redrawn once.
+    EXPECT_EQ(gProfileRedraws, c.redraws) << c.front;
+  }
+  SetMarkerViewHooks(saved);
+}
+
+TEST_F(DeleteSelectedTest, TheUtilityMarkerDialogShowingADeletedOperationCloses) {
+  // The markers module of the dialog modules' tests.
+  SetDlogModuleFolder(std::string(KV_TEST_PLUGIN_DIR) + "../ui/test_dlog_modules/full");
+  struct Case {
+    int16_t shown;
+    bool upAfter;
+  };
+  // Operations 2 and 3 are deleted; 4 stays.
+  const Case cases[] = {{2, false}, {3, false}, {4, true}};
+  for (const Case& c : cases) {
+    for (int16_t op : {2, 3, 4})
+      if (GetOpStatus(op) == 0) MakeOp(op, cs1_);
+    SetOpTileSelected(2, true);
+    SetOpTileSelected(3, true);
+    SetOpTileSelected(4, false);
+    ASSERT_TRUE(CallDlogModule(kAuxMarkerModule, 0, c.shown, 1)) << c.shown;
+    ASSERT_TRUE(CallDlogModule(kAuxMarkerModule, 5, c.shown, 0)) << c.shown;
+    gFrontWorkWindow = 3;
+    DeleteSelected(1);
+    EXPECT_EQ(LiveOps(), std::vector<int16_t>{4}) << c.shown;
+    EXPECT_EQ(CallDlogModule(kAuxMarkerModule, 5, 0, 0), c.upAfter) << c.shown;
+    if (c.upAfter) EXPECT_TRUE(CallDlogModule(kAuxMarkerModule, 5, c.shown, 0)) << "still showing its own";
+    CallDlogModule(kAuxMarkerModule, 2, 0, 0);
+  }
+  DestroyAllDlogModules();
+  SetDlogModuleFolder("");
 }
 
 std::vector<int32_t> gOpDataClosed;
