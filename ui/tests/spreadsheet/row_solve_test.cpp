@@ -40,6 +40,12 @@ class LineRows : public SheetFixture<geotest::GeoTest> {
     ASSERT_TRUE(LoadWorkgroupTable());
     GetGeoSelectList().Clear(false);
     ResetSolverState();
+    // Rings empty of what an earlier test left in them, so that no test reads another's entities.
+    for (int i = 0; i < 3; ++i) {
+      PushRecentPoint(kNoGeoRef);
+      PushRecentLine(kNoGeoRef);
+      PushRecentCircle(kNoGeoRef);
+    }
     ResetRecentRings();
     SetSpreadZ(0);
     InstallSpreadSheetLink();
