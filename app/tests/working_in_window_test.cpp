@@ -17,7 +17,10 @@
 //      the line in the selection's patterned pen, and no other pixel of the geometry window
 //      changes;
 //   4. a click on the first operation tile and a shift-click on the last (the part's tiles are
-//      those drawn otherwise than the list's empty last slot) draw every one of them selected.
+//      those drawn otherwise than the list's empty last slot) draw every one of them selected,
+//      and the geometry window shows their toolpaths: outside the line picked in step 3 it
+//      equals the headless picture of the part with every operation selected (make_view_part's
+//      "render" at the window's size).
 //
 // The menus' places come from the program's menus made here from its language file and laid out
 // by the menu bar's own layout functions; the dialog's rows from its 'DITL', the list's cell
@@ -334,6 +337,16 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
   ASSERT_EQ(png.exitCode, 0) << png.output;
   DecodedPNG wantPart;
   ASSERT_TRUE(ReadPNGFile(want.c_str(), &wantPart, &error)) << error;
+  // And with every operation selected, for step 4.
+  const std::string wantPathsFile = where_.root + "demo-mill-paths.png";
+  const programrun::ProgramRun pathsPng = programrun::RunProgram(
+      KV_MAKE_VIEW_PART,
+      {program_.string(), "render", samples + "/demo-mill.ekvx", wantPathsFile, "-size",
+       std::to_string(kGeoWidth) + "x" + std::to_string(kGeoHeight)},
+      where_, {}, std::chrono::minutes(2));
+  ASSERT_EQ(pathsPng.exitCode, 0) << pathsPng.output;
+  DecodedPNG wantPaths;
+  ASSERT_TRUE(ReadPNGFile(wantPathsFile.c_str(), &wantPaths, &error)) << error;
 
   // The server's screen, which the program's window fills.
   constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
@@ -347,6 +360,8 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
   bool linePicked = false, tilesSelected = false;
   int opTiles = 0;
   std::string tilesWhy = "the operations list shows no operation tile";
+  std::string pathsWhy = "the tiles were not selected";
+  bool pathsShown = false;
   std::string pickWhy = "no line of 40 pixels in the part's picture";
   LineRun line;
   const programrun::ProgramRun run = programrun::RunProgram(
@@ -476,9 +491,32 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
             }
           return true;
         };
-        const DecodedPNG paths = wait(selectedWithPaths, &tilesSelected);
+        const DecodedPNG selected = wait(selectedWithPaths, &tilesSelected);
+        if (!tilesSelected) {
+          selectedWithPaths(selected);
+          KeepPicture(selected, "09-operations-selected.png");
+          return client.SendDeleteWindow(window);
+        }
+        // Their toolpaths: the window is the picture with the paths wherever it is not the line
+        // step 3 left selected; the paths cover pixels there that the part's picture has black.
+        const auto pathsDrawn = [&](const DecodedPNG& img) {
+          const DecodedPNG shown = Cut(img, geo);
+          size_t paletteOff = 0;
+          const DecodedPNG want = palettetest::WithPalette(wantPaths, shown, &paletteOff);
+          int differing = 0, pathPixels = 0;
+          for (int y = 0; y < shown.height; ++y)
+            for (int x = 0; x < shown.width; ++x) {
+              if (std::abs(y - line.y) <= 3 && x >= line.left - 6 && x < line.right + 6) continue;
+              differing += Pixel(shown, x, y) != Pixel(want, x, y);
+              pathPixels += Pixel(wantPaths, x, y) != Pixel(wantPart, x, y);
+            }
+          pathsWhy = std::to_string(differing) + " pixels off the picked line differ from the picture with the paths (" +
+                     std::to_string(pathPixels) + " path pixels there)";
+          return differing == 0 && pathPixels > 2000;
+        };
+        const DecodedPNG paths = wait(pathsDrawn, &pathsShown);
         KeepPicture(paths, "09-operations-selected.png");
-        if (!tilesSelected) selectedWithPaths(paths);
+        if (!pathsShown) pathsDrawn(paths);
         client.SendDeleteWindow(window);
         closed = true;
       },
@@ -498,6 +536,7 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
                           << line.right << ": " << pickWhy;
   EXPECT_TRUE(tilesSelected) << "step 4: after a click on the first of " << opTiles
                              << " operation tiles and a shift-click on the last: " << tilesWhy;
+  EXPECT_TRUE(pathsShown) << "step 4: the selected operations' toolpaths: " << pathsWhy;
   EXPECT_TRUE(closed);
   EXPECT_EQ(run.exitCode, 0) << run.output;
 }
