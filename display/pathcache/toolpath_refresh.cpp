@@ -290,31 +290,9 @@ int32_t AddCycleMarks(int16_t, MDrillPos& pos) {
 
 bool ActionsPaletteCamItemOn() { return true; }
 
-namespace {
-
-// The selected operations as the last refresh drew them.
-std::vector<int16_t>& ShownSelection() {
-  static std::vector<int16_t> shown;
-  return shown;
-}
-
-std::vector<int16_t> SelectedOpsNow() {
-  std::vector<int16_t> ops;
-  for (int32_t n = 1; n <= kMaxOpNumber; ++n)
-    if (IsOpSelected(int16_t(n))) ops.push_back(int16_t(n));
-  return ops;
-}
-
-}  // namespace
-
-void NoteOpSelectionChanged() {
-  if (!rPart.open) return;
-  if (SelectedOpsNow() == ShownSelection()) return;
-  RefreshGeoWindowIfPartOpen();
-}
+void NoteOpSelectionChanged() { RefreshGeoWindowIfPartOpen(); }
 
 void DrawToolpaths() {
-  ShownSelection() = rPart.open ? SelectedOpsNow() : std::vector<int16_t>{};
   if (!rPart.open || IsViewAnimating() || !ActionsPaletteCamItemOn() || GetFirstSelectedOp() == 0) return;
   if (MachDefQuery::LathePart()) AutoCalcClearances();
   if (!PathCacheDisabled() && !PathCacheIsValid()) {

@@ -114,9 +114,8 @@ int32_t AddCycleMarks(int16_t op, MDrillPos& pos);
 void DrawToolpaths();
 
 // The window shows the toolpaths of the selected operations: called after the operation
-// selection changed, it refreshes the geometry window of an open part when the selected
-// operations are no longer those the last refresh drew (a click that leaves the selection as it
-// was draws nothing again).
+// selection changed, it refreshes the geometry window of an open part, whose next repaint draws
+// the paths of the operations selected then.
 void NoteOpSelectionChanged();
 
 // The CAM item of the actions palette (window 2, item 4); the palette comes with the dialog
