@@ -4,6 +4,7 @@
 #include "ui/framework/display_toolbar.h"
 #include "platform/x11/x11_screen.h"
 #include "app/memory_setup.h"
+#include "app/tile_lists.h"
 #include "display/geowindow/hole_display.h"
 #include "toolpaths/holes/hole_tables.h"
 #include "display/playback/playback_control.h"
@@ -751,6 +752,11 @@ void WireGeoWindow() {
   WireCornerTriad();
   WireViewMenuCommands();
   WireCutPartRender();
+  {
+    TileListHooks tiles = GetTileListHooks();
+    tiles.showSelectedOpPaths = NoteOpSelectionChanged;
+    SetTileListHooks(tiles);
+  }
   // The cut-part render: its memory on a shortage, its restart when the playback preferences
   // change, and its data at shutdown.
   {

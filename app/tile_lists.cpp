@@ -263,6 +263,7 @@ void CurOpRefresh() {
   if (gHooks.updateCAMPaletteItems) gHooks.updateCAMPaletteItems();
   if (gHooks.tellPostDialogSelectedOpsChanged) gHooks.tellPostDialogSelectedOpsChanged();
   if (gHooks.refreshOpMenuItems) gHooks.refreshOpMenuItems();
+  if (gHooks.showSelectedOpPaths) gHooks.showSelectedOpPaths();
 }
 
 }  // namespace

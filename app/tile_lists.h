@@ -74,6 +74,8 @@ struct TileListHooks {
   void (*updateCAMPaletteItems)() = nullptr;
   void (*tellPostDialogSelectedOpsChanged)() = nullptr;
   void (*refreshOpMenuItems)() = nullptr;
+  // The geometry window, which shows the selected operations' toolpaths.
+  void (*showSelectedOpPaths)() = nullptr;
   void (*updateSyncWindow)() = nullptr;
   void (*syncWindowSelectAll)() = nullptr;
   void (*closeProcessDialogs)() = nullptr;

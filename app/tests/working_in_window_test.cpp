@@ -17,12 +17,22 @@
 //      the line in the selection's patterned pen, and no other pixel of the geometry window
 //      changes;
 //   4. a click on the first operation tile and a shift-click on the last (the part's tiles are
-//      those drawn otherwise than the list's empty last slot) draw every one of them selected.
+//      those drawn otherwise than the list's empty last slot) draw every one of them selected,
+//      and the geometry window shows their toolpaths: outside the line picked in step 3 it
+//      equals the headless picture of the part with every operation selected (make_view_part's
+//      "render" at the window's size);
+//   5. a click on the actions palette's CAM palette switch shows the CAM palette; the Edit menu
+//      shows "Regenerate All Operations" enabled and "Undo" dimmed; choosing it regenerates the
+//      operations: the run's closing note is drawn and Return answers it; the window then shows
+//      the paths of the last group's operations, which the run leaves selected, and once all are
+//      selected again it equals step 4's picture of the paths;
+//   7. File > Exit draws the save question (the regeneration changed the part); a click on No
+//      ends the program with exit code 0 within 10 seconds, and the copied demo part is as it was.
 //
 // The menus' places come from the program's menus made here from its language file and laid out
 // by the menu bar's own layout functions; the dialog's rows from its 'DITL', the list's cell
-// height and the dialog's own listing of the folder. The session then ends by the window
-// manager's close request.
+// height and the dialog's own listing of the folder; the save question's from the modal box's
+// layout function; the CAM palette switch from the actions palette's 'DITL' 14000.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -30,6 +40,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <vector>
 #include <string>
 
 #include "app/tests/geo_window_top.h"
@@ -38,6 +49,8 @@
 #include "app/tests/view_palette_oracle.h"
 #include "platform/menu_bar.h"
 #include "platform/menus.h"
+#include "platform/modal_box.h"
+#include "platform/os.h"
 #include "platform/png_codec.h"
 #include "platform/quickdraw.h"
 #include "platform/resources.h"
@@ -129,10 +142,12 @@ bool OpenDialogShown(const DecodedPNG& img, uint32_t desk, int portWidth, int po
          b.height <= portHeight + 2 * kFrame + 20;  // the title bar over the port
 }
 
-// The File menu as the program lays it out on a screen of the window's size: its title and the
-// rows of "Open..." and "Save", from the program's menu made here from its language file (english.LOC).
-struct FileMenuPlaces {
-  Rect title{}, open{}, save{};
+// A menu as the program lays it out on a screen of the window's size: its title and the rows of
+// some of its items, from the program's menus made here from its language file (english.LOC).
+// The bar holds the menus of `bar` in their order, as the program's bar begins.
+struct MenuPlaces {
+  Rect title{};
+  std::vector<Rect> rows;  // in the order of the texts asked for
 };
 
 int16_t ItemOfText(MenuHandle menu, const std::string& text) {
@@ -144,7 +159,8 @@ int16_t ItemOfText(MenuHandle menu, const std::string& text) {
   return 0;
 }
 
-bool WorkOutFileMenu(int width, int height, FileMenuPlaces* out, std::string* why) {
+bool WorkOutMenu(int width, int height, const std::vector<int16_t>& bar, const std::vector<std::string>& texts,
+                 MenuPlaces* out, std::string* why) {
   InitGraf();
   InitWindows();
   InitMenus();
@@ -157,29 +173,52 @@ bool WorkOutFileMenu(int width, int height, FileMenuPlaces* out, std::string* wh
     return false;
   }
   UseResFile(ui);
-  MenuHandle file = GetMenu(2);
-  bool ok = file != nullptr;
-  if (ok) {
-    InsertMenu(file, 0);
-    DrawMenuBar();
-    const MenuBarTitle title = GetMenuBarTitle(1);
-    const PopUpMenuPlace place = PlaceMenuOfTitle(file, title.rect);
-    const int16_t open = ItemOfText(file, "Open..."), save = ItemOfText(file, "Save");
-    ok = title.menuID == 2 && open > 0 && save > 0;
-    if (!ok)
-      *why = "the File menu's title (menu " + std::to_string(title.menuID) + ") or its items " + std::to_string(open) +
-             ", " + std::to_string(save) + " were not found";
-    out->title = title.rect;
-    out->open = MenuEntryRect(place, open);
-    out->save = MenuEntryRect(place, save);
-    ClearMenuBar();
-    DisposeMenu(file);
+  std::vector<MenuHandle> menus;
+  bool ok = true;
+  for (int16_t id : bar) {
+    MenuHandle m = GetMenu(id);
+    if (m == nullptr) {
+      *why = "the program's language file holds no menu " + std::to_string(id);
+      ok = false;
+      break;
+    }
+    InsertMenu(m, 0);
+    menus.push_back(m);
   }
-  else
-    *why = "the program's language file holds no File menu";
+  if (ok) {
+    DrawMenuBar();
+    const MenuBarTitle title = GetMenuBarTitle(int16_t(bar.size()));
+    const PopUpMenuPlace place = PlaceMenuOfTitle(menus.back(), title.rect);
+    out->title = title.rect;
+    out->rows.clear();
+    ok = title.menuID == bar.back();
+    if (!ok) *why = "the bar's last title is menu " + std::to_string(title.menuID);
+    for (const std::string& text : texts) {
+      const int16_t item = ItemOfText(menus.back(), text);
+      if (item == 0) {
+        *why = "menu " + std::to_string(bar.back()) + " holds no \"" + text + "\"";
+        ok = false;
+      }
+      out->rows.push_back(MenuEntryRect(place, item));
+    }
+  }
+  ClearMenuBar();
+  for (MenuHandle m : menus) DisposeMenu(m);
   CloseResFile(ui);
   UseResFile(saved);
   return ok;
+}
+
+// The File menu's rows that the session uses.
+struct FileMenuPlaces {
+  Rect title{}, open{}, save{}, exit{};
+};
+
+bool WorkOutFileMenu(int width, int height, FileMenuPlaces* out, std::string* why) {
+  MenuPlaces m;
+  if (!WorkOutMenu(width, height, {2}, {"Open...", "Save", "Exit"}, &m, why)) return false;
+  *out = FileMenuPlaces{m.title, m.rows[0], m.rows[1], m.rows[2]};
+  return true;
 }
 
 Point Middle(const Rect& r) { return Point{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)}; }
@@ -204,6 +243,51 @@ bool FileMenuShown(const DecodedPNG& img, const FileMenuPlaces& m, std::string* 
   *why = "\"Open...\" row: " + std::to_string(openDark) + " dark pixels; \"Save\" row: " + std::to_string(saveDark) +
          " dark, " + std::to_string(saveGrey) + " grey";
   return openDark > 20 && saveDark == 0 && saveGrey > 20;
+}
+
+// A menu row drawn in the enabled ink, or dimmed.
+bool RowEnabled(const DecodedPNG& img, const Rect& row) {
+  int dark = 0, grey = 0;
+  InkOfRow(img, row, &dark, &grey);
+  return dark > 20;
+}
+bool RowDimmed(const DecodedPNG& img, const Rect& row) {
+  int dark = 0, grey = 0;
+  InkOfRow(img, row, &dark, &grey);
+  return dark == 0 && grey > 20;
+}
+
+// A box as the modal box lays it out on the screen for its text and buttons: its frame and its
+// buttons (the save question's Yes, No and Cancel; a note's OK).
+struct BoxPlaces {
+  Rect frame{};
+  std::vector<Rect> buttons;
+};
+BoxPlaces WorkOutBox(int width, int height, const std::string& text, const std::vector<ModalBoxButton>& buttons) {
+  Rect device{0, 0, int16_t(height), int16_t(width)};
+  SetMainDeviceBounds(&device);
+  ModalBoxContent content;
+  content.text = text;
+  content.buttons = buttons;
+  const ModalBoxLayout layout = LayOutModalBox(content);
+  return BoxPlaces{layout.frame, layout.buttons};
+}
+
+// The box drawn: inside its frame, below its title bar, the box's white is the most of it.
+bool BoxShown(const DecodedPNG& img, const BoxPlaces& q) {
+  int white = 0, all = 0;
+  for (int y = q.frame.top + kModalBoxTitleHeight + 2; y < q.frame.bottom - 2; ++y)
+    for (int x = q.frame.left + 2; x < q.frame.right - 2; ++x, ++all) white += Pixel(img, x, y) == 0xFFFFFF;
+  return all > 0 && white * 2 > all;
+}
+
+// The pixels that differ between two pictures of the screen outside a box.
+int DifferingOutside(const DecodedPNG& a, const DecodedPNG& b, const Box& box) {
+  int n = 0;
+  for (int y = 0; y < a.height && y < b.height; ++y)
+    for (int x = 0; x < a.width && x < b.width; ++x)
+      if ((x < box.left || x >= box.right() || y < box.top || y >= box.bottom()) && Pixel(a, x, y) != Pixel(b, x, y)) ++n;
+  return n;
 }
 
 // The row of a name in the dialog's own listing of a folder (the part filter); -1 when missing.
@@ -334,12 +418,50 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
   ASSERT_EQ(png.exitCode, 0) << png.output;
   DecodedPNG wantPart;
   ASSERT_TRUE(ReadPNGFile(want.c_str(), &wantPart, &error)) << error;
+  // And with every operation selected, for step 4.
+  const std::string wantPathsFile = where_.root + "demo-mill-paths.png";
+  const programrun::ProgramRun pathsPng = programrun::RunProgram(
+      KV_MAKE_VIEW_PART,
+      {program_.string(), "render", samples + "/demo-mill.ekvx", wantPathsFile, "-size",
+       std::to_string(kGeoWidth) + "x" + std::to_string(kGeoHeight)},
+      where_, {}, std::chrono::minutes(2));
+  ASSERT_EQ(pathsPng.exitCode, 0) << pathsPng.output;
+  DecodedPNG wantPaths;
+  ASSERT_TRUE(ReadPNGFile(wantPathsFile.c_str(), &wantPaths, &error)) << error;
+  // An empty place of the window: 20 pixels all round black in the picture with the paths, off
+  // the palette, searched from the bottom middle.
+  Point blank{0, 0};
+  for (int y = kGeoHeight - 21; y > 150 && blank.h == 0; --y)
+    for (int x = kGeoWidth / 2; x < kGeoWidth - 21 && blank.h == 0; ++x) {
+      bool clear = true;
+      for (int dy = -20; dy <= 20 && clear; ++dy)
+        for (int dx = -20; dx <= 20 && clear; ++dx) clear = Pixel(wantPaths, x + dx, y + dy) == 0;
+      if (clear) blank = Point{int16_t(y), int16_t(x)};
+    }
+  ASSERT_NE(blank.h, 0) << "the picture with the paths has no empty place";
 
   // The server's screen, which the program's window fills.
   constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
   FileMenuPlaces menu;
   std::string menuError;
   ASSERT_TRUE(WorkOutFileMenu(kScreenWidth, kScreenHeight, &menu, &menuError)) << menuError;
+  MenuPlaces edit;
+  ASSERT_TRUE(WorkOutMenu(kScreenWidth, kScreenHeight, {2, 3}, {"Undo", "Regenerate All Operations"}, &edit, &menuError))
+      << menuError;
+  const BoxPlaces question = WorkOutBox(kScreenWidth, kScreenHeight, "Save changes to 'demo-mill.ekvx'?",
+                                        {{"Yes", kIDYES}, {"No", kIDNO}, {"Cancel", kIDCANCEL}});
+  ASSERT_EQ(question.buttons.size(), 3u);
+  // The note that ends a regeneration (the creation results' text).
+  const BoxPlaces note = WorkOutBox(kScreenWidth, kScreenHeight, "Check the new operations.", {{"OK", kIDOK}});
+  bool noteShown = false, lastGroup = false;
+  int camH = 0, camV = 0;
+  ASSERT_TRUE(shelllayout::ItemCentre(14000, 4, &camH, &camV));
+  const std::string partFile = samples + "/demo-mill.ekvx";
+  const std::string partBefore = programrun::ReadText(partFile);
+  ASSERT_FALSE(partBefore.empty());
+  bool camShown = false, editShown = false, regenerated = false, exitMenuShown = false, questionShown = false;
+  int camDiffering = 0;
+  std::chrono::steady_clock::time_point answered{};
   bool found = false, pointer = false, started = false, opened = false, dismissed = false, closed = false;
   bool menuShown = false, dialogShown = false, inSamples = false, partShown = false;
   std::string why, menuWhy;
@@ -347,6 +469,8 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
   bool linePicked = false, tilesSelected = false;
   int opTiles = 0;
   std::string tilesWhy = "the operations list shows no operation tile";
+  std::string pathsWhy = "the tiles were not selected";
+  bool pathsShown = false;
   std::string pickWhy = "no line of 40 pixels in the part's picture";
   LineRun line;
   const programrun::ProgramRun run = programrun::RunProgram(
@@ -476,10 +600,113 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
             }
           return true;
         };
-        const DecodedPNG paths = wait(selectedWithPaths, &tilesSelected);
+        const DecodedPNG selected = wait(selectedWithPaths, &tilesSelected);
+        if (!tilesSelected) {
+          selectedWithPaths(selected);
+          KeepPicture(selected, "09-operations-selected.png");
+          return client.SendDeleteWindow(window);
+        }
+        // Their toolpaths: the window is the picture with the paths wherever it is not the line
+        // step 3 left selected; the paths cover pixels there that the part's picture has black.
+        const auto pathsDrawn = [&](const DecodedPNG& img) {
+          const DecodedPNG shown = Cut(img, geo);
+          size_t paletteOff = 0;
+          const DecodedPNG want = palettetest::WithPalette(wantPaths, shown, &paletteOff);
+          int differing = 0, pathPixels = 0;
+          for (int y = 0; y < shown.height; ++y)
+            for (int x = 0; x < shown.width; ++x) {
+              if (std::abs(y - line.y) <= 3 && x >= line.left - 6 && x < line.right + 6) continue;
+              differing += Pixel(shown, x, y) != Pixel(want, x, y);
+              pathPixels += Pixel(wantPaths, x, y) != Pixel(wantPart, x, y);
+            }
+          pathsWhy = std::to_string(differing) + " pixels off the picked line differ from the picture with the paths (" +
+                     std::to_string(pathPixels) + " path pixels there)";
+          return differing == 0 && pathPixels > 2000;
+        };
+        const DecodedPNG paths = wait(pathsDrawn, &pathsShown);
         KeepPicture(paths, "09-operations-selected.png");
-        if (!tilesSelected) selectedWithPaths(paths);
-        client.SendDeleteWindow(window);
+        if (!pathsShown) {
+          pathsDrawn(paths);
+          return client.SendDeleteWindow(window);
+        }
+        // 5. The actions palette's CAM palette switch shows the CAM palette: a window's worth of
+        // pixels changes off the geometry window.
+        click(Point{int16_t(l.actions.top + camV), int16_t(l.actions.left + camH)});
+        const DecodedPNG cam = wait(
+            [&](const DecodedPNG& img) { return (camDiffering = DifferingOutside(img, paths, geo)) > 3000; }, &camShown);
+        KeepPicture(cam, "10-cam-palette.png");
+        if (!camShown) return client.SendDeleteWindow(window);
+        // Edit: "Regenerate All Operations" enabled while the CAM palette shows, "Undo" dimmed
+        // (nothing has changed the part yet).
+        click(Middle(edit.title));
+        const DecodedPNG editMenu = wait(
+            [&](const DecodedPNG& img) { return RowEnabled(img, edit.rows[1]) && RowDimmed(img, edit.rows[0]); }, &editShown);
+        KeepPicture(editMenu, "11-edit-menu.png");
+        if (!editShown) return client.SendDeleteWindow(window);
+        // Choosing it regenerates the operations: the note that ends the run is drawn, Return
+        // answers it, and the window, which the menu and the note covered, shows the toolpaths
+        // again.
+        click(Middle(edit.rows[1]));
+        const DecodedPNG noted = wait([&](const DecodedPNG& img) { return BoxShown(img, note); }, &noteShown);
+        KeepPicture(noted, "12-regenerated-note.png");
+        if (!noteShown) return client.SendDeleteWindow(window);
+        hand.Key(XK_Return, true);
+        hand.Key(XK_Return, false);
+        hand.Sync();
+        // The run ends with the last group's operations selected (the drillings), so the window
+        // shows their paths alone: fewer than step 4's, more than none.
+        int lessPaths = 0, stillPaths = 0;
+        const auto lastGroupShown = [&](const DecodedPNG& img) {
+          if (BoxShown(img, note)) return false;
+          const DecodedPNG shown = Cut(img, geo);
+          lessPaths = stillPaths = 0;
+          for (int y = 0; y < shown.height; ++y)
+            for (int x = 0; x < shown.width; ++x) {
+              if (std::abs(y - line.y) <= 3 && x >= line.left - 6 && x < line.right + 6) continue;
+              const uint32_t p = Pixel(shown, x, y);
+              lessPaths += p != Pixel(wantPaths, x, y) && Pixel(wantPaths, x, y) != Pixel(wantPart, x, y);
+              stillPaths += p != Pixel(wantPart, x, y) && p == Pixel(wantPaths, x, y);
+            }
+          return lessPaths > 1000 && stillPaths > 100;
+        };
+        const DecodedPNG redone = wait(lastGroupShown, &lastGroup);
+        KeepPicture(redone, "13-regenerated.png");
+        if (!lastGroup) return client.SendDeleteWindow(window);
+        // A click on an empty place of the window clears the geometry selection that the
+        // regeneration left (the last group's, and the line of step 3); every operation selected
+        // again, the regenerated paths then draw as the part's own did, the whole window equal
+        // to the picture with the paths.
+        click(Point{int16_t(geo.top + blank.v), int16_t(geo.left + blank.h)});
+        click(tileMiddle(1));
+        hand.Key(XK_Shift_L, true);
+        click(tileMiddle(opTiles));
+        hand.Key(XK_Shift_L, false);
+        hand.Sync();
+        const auto wholePathsDrawn = [&](const DecodedPNG& img) {
+          const DecodedPNG shown = Cut(img, geo);
+          size_t paletteOff = 0;
+          const size_t differing = xtest::DifferingPixels(shown, palettetest::WithPalette(wantPaths, shown, &paletteOff));
+          pathsWhy = std::to_string(differing) + " pixels differ from the picture with the paths";
+          return differing == 0;
+        };
+        const DecodedPNG again = wait(wholePathsDrawn, &regenerated);
+        KeepPicture(again, "14-regenerated-selected.png");
+        if (!regenerated) {
+          wholePathsDrawn(again);
+          return client.SendDeleteWindow(window);
+        }
+        // 7. File > Exit: the save question, since the regeneration changed the part; No ends
+        // the program.
+        click(Middle(menu.title));
+        const DecodedPNG exitMenu = wait([&](const DecodedPNG& img) { return RowEnabled(img, menu.exit); }, &exitMenuShown);
+        KeepPicture(exitMenu, "15-file-menu.png");
+        if (!exitMenuShown) return client.SendDeleteWindow(window);
+        click(Middle(menu.exit));
+        const DecodedPNG box = wait([&](const DecodedPNG& img) { return BoxShown(img, question); }, &questionShown);
+        KeepPicture(box, "16-save-question.png");
+        if (!questionShown) return client.SendDeleteWindow(window);
+        click(Middle(question.buttons[1]));
+        answered = std::chrono::steady_clock::now();
         closed = true;
       },
       std::chrono::minutes(2), {"DISPLAY=" + server_.display()});
@@ -498,8 +725,19 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
                           << line.right << ": " << pickWhy;
   EXPECT_TRUE(tilesSelected) << "step 4: after a click on the first of " << opTiles
                              << " operation tiles and a shift-click on the last: " << tilesWhy;
+  EXPECT_TRUE(pathsShown) << "step 4: the selected operations' toolpaths: " << pathsWhy;
+  EXPECT_TRUE(camShown) << "step 5: the CAM palette switch changed " << camDiffering << " pixels off the geometry window";
+  EXPECT_TRUE(editShown) << "step 5: the Edit menu did not show \"Regenerate All Operations\" enabled and \"Undo\" dimmed";
+  EXPECT_TRUE(noteShown) << "step 5: \"Regenerate All Operations\" drew no note \"Check the new operations.\"";
+  EXPECT_TRUE(lastGroup) << "step 5: after the regeneration the window does not show the last group's paths alone";
+  EXPECT_TRUE(regenerated) << "step 5: after \"Regenerate All Operations\": " << pathsWhy;
+  EXPECT_TRUE(exitMenuShown) << "step 7: the File menu did not show \"Exit\" enabled";
+  EXPECT_TRUE(questionShown) << "step 7: File > Exit drew no save question";
   EXPECT_TRUE(closed);
   EXPECT_EQ(run.exitCode, 0) << run.output;
+  if (closed)
+    EXPECT_LT(std::chrono::steady_clock::now() - answered, 10s) << "step 7: the program did not end soon after No";
+  EXPECT_EQ(programrun::ReadText(partFile), partBefore) << "step 7: No changed the part file";
 }
 
 }  // namespace

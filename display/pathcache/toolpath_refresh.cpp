@@ -5,6 +5,7 @@
 
 #include "display/geowindow/geo_entities.h"
 #include "display/geowindow/geo_markers.h"
+#include "display/geowindow/geo_repaint.h"
 #include "display/pathcache/cache_elements.h"
 #include "display/pathcache/path_cache.h"
 #include "display/pathcache/path_cache_key.h"
@@ -288,6 +289,8 @@ int32_t AddCycleMarks(int16_t, MDrillPos& pos) {
 // ---- The refresh ----
 
 bool ActionsPaletteCamItemOn() { return true; }
+
+void NoteOpSelectionChanged() { RefreshGeoWindowIfPartOpen(); }
 
 void DrawToolpaths() {
   if (!rPart.open || IsViewAnimating() || !ActionsPaletteCamItemOn() || GetFirstSelectedOp() == 0) return;

@@ -113,6 +113,11 @@ int32_t AddCycleMarks(int16_t op, MDrillPos& pos);
 // The refresh entry of the geometry window's repaint.
 void DrawToolpaths();
 
+// The window shows the toolpaths of the selected operations: called after the operation
+// selection changed, it refreshes the geometry window of an open part, whose next repaint draws
+// the paths of the operations selected then.
+void NoteOpSelectionChanged();
+
 // The CAM item of the actions palette (window 2, item 4); the palette comes with the dialog
 // toolkit, until then it reads on.
 bool ActionsPaletteCamItemOn();

@@ -2,8 +2,8 @@
 // pass builds the part on the shipped 3-axis mill, saves it with its view and quits.
 //
 //   make_view_part <program folder> <part file> [short-view | with-ops | with-curves | annotated | four-views | crossing]
-//   make_view_part <program folder> render <part file> <png file> [-gl]
-//   make_view_part <program folder> render-labels <part file> <png file> [-gl]
+//   make_view_part <program folder> render <part file> <png file> [-gl] [-size WxH]
+//   make_view_part <program folder> render-labels <part file> <png file> [-gl] [-size WxH]
 //   make_view_part <program folder> render-cut <part file> <png file> <section state>
 //   make_view_part <program folder> show <part file>
 //   make_view_part <program folder> zoom-top <part file> <zoom>
@@ -745,9 +745,9 @@ void SelectEveryOpAndShowLabels(const char* step) {
   if (step && std::strcmp(step, "SetUpView") == 0) SetEntityLabelsShown(true);
 }
 
-int Render(const char* part, const char* png, bool labels, bool gl) {
+int Render(const char* part, const char* png, bool labels, bool gl, const char* size) {
   SetPartFlowObserver(labels ? SelectEveryOpAndShowLabels : SelectEveryOp);
-  const char* const args[] = {"korvanex", "-png", png, "-size", "640x480", part, "-gl"};
+  const char* const args[] = {"korvanex", "-png", png, "-size", size, part, "-gl"};
   const int code = KorvanexMain(gl ? 7 : 6, args);
   SetPartFlowObserver(nullptr);
   return code;
@@ -780,10 +780,20 @@ int Show(const char* part) {
 }
 
 int main(int argc, char** argv) {
-  const bool gl = argc == 6 && std::string(argv[5]) == "-gl";
-  if ((argc == 5 || gl) && (std::string(argv[2]) == "render" || std::string(argv[2]) == "render-labels")) {
+  if (argc >= 5 && (std::string(argv[2]) == "render" || std::string(argv[2]) == "render-labels")) {
+    // After the picture's name: "-gl", and "-size WxH" (640x480 when not given).
+    bool gl = false;
+    const char* size = "640x480";
+    for (int i = 5; i < argc; ++i) {
+      if (std::string(argv[i]) == "-gl")
+        gl = true;
+      else if (std::string(argv[i]) == "-size" && i + 1 < argc)
+        size = argv[++i];
+      else
+        return Fail("a render takes only -gl and -size WxH after the picture's name"), 2;
+    }
     SetProgramFolder(argv[1]);
-    return Render(argv[3], argv[4], std::string(argv[2]) == "render-labels", gl);
+    return Render(argv[3], argv[4], std::string(argv[2]) == "render-labels", gl, size);
   }
   if (argc == 6 && std::string(argv[2]) == "render-cut") {
     const std::string state = argv[5];
@@ -818,7 +828,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: make_view_part <program folder> <part file> [short-view | with-ops | with-curves | annotated]\n"
                  "       make_view_part <program folder> <part file> four-views [<vertical bar, per cent>]\n"
-                 "       make_view_part <program folder> render[-labels] <part file> <png file> [-gl]\n"
+                 "       make_view_part <program folder> render[-labels] <part file> <png file> [-gl] [-size WxH]\n"
                  "       make_view_part <program folder> render-cut <part file> <png file> <section state 0 to 2>\n"
                  "       make_view_part <program folder> show <part file>\n"
                  "       make_view_part <program folder> zoom-top <part file> <zoom>\n");
