@@ -12,6 +12,7 @@
 #include "geometry/plane_geom.h"
 #include "machine/def/mach_queries.h"
 #include "pathdata/steppers/rotary_wrap.h"
+#include "tools/frames/tool_frames.h"
 #include "tools/keys/tool_info.h"
 
 namespace {
@@ -313,27 +314,7 @@ void InstallRotarySolutionServices() {
 
 namespace {
 
-TPt3d Unit(const TPt3d& v, bool& ok) {
-  const double l = std::sqrt(Len2(v));
-  ok = l > 1e-15;
-  return ok ? v * (1.0 / l) : v;
-}
-
 TPt3d Col(const trMatrix& m, int c) { return {m.m[0][c], m.m[1][c], m.m[2][c]}; }
-
-// The machine's side vector for the tool's position on this work piece, in the part node's frame.
-TPt3d SideVector(const InterpNodes& ctx, int32_t wp) {
-  TPt3d side = the_machine_def.get_pos_side_vec();
-  if (const MachTree::NodePtr pos = MachTree::FindNodeByType(MachTree::NodeID::ToolPos, ctx.tool, MachTree::Up)) {
-    const MachTree::NodeID& id = pos->id();
-    TPt3d o;
-    if (the_machine_def.get_pos_side_override(PosSideOverrideKey{id.val.a, id.val.b, wp, false}, o) ||
-        the_machine_def.get_pos_side_override(PosSideOverrideKey{id.val.a, 0, wp, true}, o))
-      side = o;
-  }
-  TransformNorm(side, ctx.workpiece->GetInverseMatrix());
-  return side;
-}
 
 bool IsLathePartNode(const MachTree::Node& n) {
   const auto t = n.id().type;
@@ -342,30 +323,13 @@ bool IsLathePartNode(const MachTree::Node& n) {
 
 }  // namespace
 
+// The tool's cutting plane about the set's first rotary axis: the plane the tools' own frames
+// give for the tool node and the part node of the context, the identity when there is none.
 trMatrix& GetToolOrientMatrix(InterpNodes& ctx, trMatrix& out) {
-  GetIdentityMatrix(out);
-  if (!ctx.tool || !ctx.workpiece) return out;
-  TPt3d Z = AxisDirInFrame(ctx.set.rotary[0], *ctx.workpiece);
-  if (Z.x < -0.99999974 || Z.y < -0.99999974 || Z.z < -0.99999974) Z = Z * -1.0;
-  trMatrix M;
-  MachTree::GetNodeTransform(*ctx.tool, *ctx.workpiece, M);
-  TPt3d X;
-  bool ok = false;
-  if (IsLathePartNode(*ctx.workpiece)) {
-    X = Unit(Cross(Col(M, 1), Z), ok);
-    if (!ok) X = Unit(TPt3d{1, 0, 0} - Z * Z.x, ok);
-    if (!ok) X = {0, 0, 1};
-    if (Dot(X, SideVector(ctx, ctx.workpiece->id().val.a)) < 0) X = X * -1.0;
-  } else {
-    const TPt3d c0 = Col(M, 0);
-    X = Unit(c0 - Z * Dot(c0, Z), ok);
-    if (!ok) {
-      const TPt3d c2 = Col(M, 2);
-      X = Unit(c2 - Z * Dot(c2, Z), ok);
-    }
-  }
-  if (Z.z >= 0.99999974 && X.x >= 0.99999974) return out;
-  return MatrixFromAxes(out, Z, &X, nullptr);
+  const InterpSetAxis& first = ctx.set.rotary[0];
+  const CuttingNodePair pair{ctx.tool, ctx.workpiece, first.node, first.node && first.side == 1};
+  GetNodePairCuttingMatrix(pair, out);  // the identity when false
+  return out;
 }
 
 TPt3d ToolXForR2(InterpNodes& ctx, double r2) {

@@ -650,6 +650,74 @@ TEST_F(DlogModules, ADragDroppedOnTheMarkersWindowIsUndone) {
   ResetUndoManager();
 }
 
+// A drop the toolpath refuses takes the new tool away again and leaves the tools that were
+// there as they stood, with no undo step left behind.
+TEST_F(DlogModules, ADragTheToolpathRefusesLeavesTheSetAsItWas) {
+  MakeOp(5, 0, 2);
+  StoredPathPart part(dir_ + "/part.rsc", 5, 8);
+  ASSERT_TRUE(part.ok());
+  InstallUToolServices();
+  InstallDlogModules();
+  static std::vector<UToolPathPos> under;
+  UToolScreenHooks screen;
+  screen.pathPositionsAt = [](Point, int16_t op, std::vector<UToolPathPos>* out) {
+    *out = under;
+    return op == 5 && !under.empty();
+  };
+  SetUToolScreenHooks(screen);
+  struct Restore {
+    ~Restore() {
+      SetUToolScreenHooks(UToolScreenHooks{});
+      SetUToolDialogHooks(UToolDialogHooks{});
+      SetUToolWindowOpenQuery(nullptr);
+      ClearScaleToolHooks();
+      ResetUndoManager();
+    }
+  } restore;
+  struct Case {
+    const char* what;
+    std::vector<UToolPathPos> candidates;
+  };
+  const Case cases[] = {
+      {"no element under the point", {}},
+      {"an element beyond the path", {UToolPathPos{8, 0.5}}},
+      {"a parameter past the element's end", {UToolPathPos{5, 1.5}}},
+      {"a parameter before the element's start", {UToolPathPos{5, -0.25}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetUndoManager();
+    SelectUToolSet(5);
+    UtilToolSet* before = GetCurUToolSet();
+    ASSERT_NE(before, nullptr);
+    while (before->CountTools() > 0) before->DeleteTool(0);
+    UToolInfo info{};
+    info.kind = kUDwell;
+    info.dwellTime = 3;
+    UTool* kept = CreateUTool(5, kUDwell, 0, info, "");
+    ASSERT_NE(kept, nullptr);
+    kept->SetPosition(2, 0.25);
+    kept->SetPlaced(true);
+    before->AddTool(kept);
+    ASSERT_FALSE(CanUndo());
+    under = c.candidates;
+    Mod(3).Reset();
+    Mod(3).Drag(5, kUFeedRate, 0, 12.5);
+    ASSERT_TRUE(CallDlogModule(3, 0, 5, 1));
+    ASSERT_TRUE(CallDlogModule(3, 1, 0, 0));
+    // The undo of the refused step may have rebuilt the set: ask the operation for it again.
+    const UtilToolSet* set = GetToolSetByIndex(5);
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->CountTools(), 1) << "the refused feed tool is gone";
+    const UTool* t = set->At(0);
+    EXPECT_EQ(t->kind(), kUDwell);
+    EXPECT_EQ(static_cast<const UDwell*>(t)->value, 3);
+    EXPECT_EQ(t->featureIndex(), 2);
+    EXPECT_EQ(t->parameter(), 0.25);
+    EXPECT_FALSE(CanUndo()) << "the refused step is not left to undo";
+  }
+}
+
 TEST_F(DlogModules, ClearingTraversingAndChangingTheShownKind) {
   SelectUToolSet(4);
   UtilToolSet* set = GetCurUToolSet();
