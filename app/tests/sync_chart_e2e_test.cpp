@@ -158,6 +158,7 @@ class SyncChartE2E : public ReplayTest {
     savedTools_ = GetToolDlgBridgeHooks();
     savedPalettes_ = GetPaletteRefreshHooks();
     savedKinds_ = GetOpKindHooks();
+    savedHelp_ = GetHelpBalloonHooks();
     WireSyncChart();
     UndoRefreshHooks refresh = GetUndoRefreshHooks();
     savedRefresh_ = refresh;
@@ -184,6 +185,7 @@ class SyncChartE2E : public ReplayTest {
     SetToolDlgBridgeHooks(savedTools_);
     SetPaletteRefreshHooks(savedPalettes_);
     SetOpKindHooks(savedKinds_);
+    SetHelpBalloonHooks(savedHelp_);
     SetUndoRefreshHooks(savedRefresh_);
     ResetUndoManager();
     SetToolkitHooks(savedToolkit_);
@@ -241,6 +243,7 @@ class SyncChartE2E : public ReplayTest {
   ToolDlgBridgeHooks savedTools_;
   PaletteRefreshHooks savedPalettes_;
   OpKindHooks savedKinds_;
+  HelpBalloonHooks savedHelp_;
 };
 
 TEST_F(SyncChartE2E, APlacementMakesTheSecondFlowWaitAndUndoAndADeadLockTakeItBack) {
@@ -544,9 +547,9 @@ struct HelpWiringGuard {
 };
 
 // With balloon help on, the balloon the chart shows over a block stays through the program's
-// idle passes while the mouse rests on the block (shown once, then kept), and goes once the
-// mouse rests on the chart where no block is.
-TEST_F(SyncChartE2E, TheBlocksBalloonStaysThroughTheIdlePassesWhileTheMouseRestsOnIt) {
+// idle passes while the mouse is on the block, resting or moving (shown once, then kept), and
+// goes once the mouse rests on the chart where no block is.
+TEST_F(SyncChartE2E, TheBlocksBalloonStaysThroughTheIdlePassesWhileTheMouseIsOnTheBlock) {
   HelpWiringGuard guard;
   guard.prompt = openresfile(KV_PROGRAM_DIR "/../Res/prompt.rsc", fsRdPerm);
   ASSERT_GT(guard.prompt, 0);
