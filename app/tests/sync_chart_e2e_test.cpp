@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "app/actions_palette.h"
+#include "app/context/delete_selected.h"
+#include "app/globals.h"
+#include "app/selection_buttons.h"
 #include "app/event_pending.h"
 #include "app/help_tips_wiring.h"
 #include "app/idle.h"
@@ -24,6 +27,7 @@
 #include "document/op_queries.h"
 #include "document/op_setters.h"
 #include "document/op_texts.h"
+#include "document/op_value_queries.h"
 #include "document/operations.h"
 #include "document/processes.h"
 #include "ui/dialogs/balloon_help.h"
@@ -41,6 +45,8 @@
 #include "platform/quickdraw.h"
 #include "platform/tooltips.h"
 #include "platform/windows.h"
+#include "plugins/api/qv_plugin.h"
+#include "plugins/api/ui/ui_services.h"
 #include "services/res_access.h"
 #include "services/run_mode.h"
 #include "toolkit/slots/window_slot_ops.h"
@@ -159,6 +165,9 @@ class SyncChartE2E : public ReplayTest {
     savedPalettes_ = GetPaletteRefreshHooks();
     savedKinds_ = GetOpKindHooks();
     savedHelp_ = GetHelpBalloonHooks();
+    savedDelete_ = GetDeleteSelectedHooks();
+    savedButtons_ = GetSelectionButtonHooks();
+    savedManaged_ = GetManagedWindowHooks();
     WireSyncChart();
     UndoRefreshHooks refresh = GetUndoRefreshHooks();
     savedRefresh_ = refresh;
@@ -186,6 +195,9 @@ class SyncChartE2E : public ReplayTest {
     SetPaletteRefreshHooks(savedPalettes_);
     SetOpKindHooks(savedKinds_);
     SetHelpBalloonHooks(savedHelp_);
+    SetDeleteSelectedHooks(savedDelete_);
+    SetSelectionButtonHooks(savedButtons_);
+    SetManagedWindowHooks(savedManaged_);
     SetUndoRefreshHooks(savedRefresh_);
     ResetUndoManager();
     SetToolkitHooks(savedToolkit_);
@@ -244,6 +256,9 @@ class SyncChartE2E : public ReplayTest {
   PaletteRefreshHooks savedPalettes_;
   OpKindHooks savedKinds_;
   HelpBalloonHooks savedHelp_;
+  DeleteSelectedHooks savedDelete_;
+  SelectionButtonHooks savedButtons_;
+  ManagedWindowHooks savedManaged_;
 };
 
 TEST_F(SyncChartE2E, APlacementMakesTheSecondFlowWaitAndUndoAndADeadLockTakeItBack) {
@@ -606,6 +621,82 @@ TEST_F(SyncChartE2E, TheBlocksBalloonStaysThroughTheIdlePassesWhileTheMouseIsOnT
   SetMouseState(off, false);
   DoIdle();
   EXPECT_FALSE(ZMKXGetShownBalloon(0, nullptr)) << "the mouse left the blocks";
+}
+
+}  // namespace
+
+namespace {
+
+// The operations of a flow that the chart lays out.
+std::vector<int16_t> ChartOps(CSync* c, int32_t flow) {
+  std::vector<int16_t> ops;
+  for (int32_t i = 0; i < c->List().ItemCount(flow); ++i)
+    if (const SyncItem* it = c->List().Item(flow, i); it->kind == kSyncItemOp) ops.push_back(it->op);
+  return ops;
+}
+
+// With the chart in front the program's Delete takes the operations selected in its operation
+// order, and the chart shows what is left; with sync ends selected it deletes nothing.
+TEST_F(SyncChartE2E, DeleteWithTheChartInFrontTakesTheOperationsSelectedInItsOrder) {
+  const int16_t front = gFrontWorkWindow;
+  UseResFile(lang_);
+  OpenSyncChart();
+  CSync* c = GetSyncChart();
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(GetSelectionButtonHooks().syncChartCanDelete, nullptr);
+  gFrontWorkWindow = kSyncChartWindow;
+
+  c->EnterMode(kSyncModeSyncs);
+  ClickAt(c, BlockPoint(c, 3, true));  // the start of 3: a sync end, no operation
+  EXPECT_FALSE(GetSelectionButtonHooks().syncChartCanDelete());
+  DeleteSelected(1);
+  for (int16_t op = 1; op <= 4; ++op) EXPECT_NE(GetOpStatus(op), 0) << op;
+
+  c->EnterMode(kSyncModeOrder);
+  ResetOpTileModel();
+  ClickAt(c, BlockPoint(c, 3, true));
+  ASSERT_TRUE(IsOpTileSelected(3));
+  EXPECT_TRUE(GetSelectionButtonHooks().syncChartCanDelete());
+  DeleteSelected(1);
+  gFrontWorkWindow = front;
+  EXPECT_EQ(GetOpStatus(3), 0);
+  for (int16_t op : {1, 2, 4}) EXPECT_NE(GetOpStatus(op), 0) << op;
+  EXPECT_EQ(ChartOps(c, 0), (std::vector<int16_t>{1, 2}));
+  EXPECT_EQ(ChartOps(c, 1), (std::vector<int16_t>{4})) << "the chart shows the list without 3";
+  ResetOpTileModel();
+}
+
+// Sync ids written into the operations behind the chart's back show in it once a plug-in asks
+// for the chart's refresh or an undo step of the operation list names it.
+TEST_F(SyncChartE2E, ThePluginsAndTheUndoStepsRefreshTheChartFromTheOperations) {
+  const struct {
+    const char* who;
+    void (*refresh)();
+  } callers[] = {
+      {"qv_UpdateSyncDlog", [] { qv_UpdateSyncDlog(); }},
+      {"the undo's refresh by name", [] { UndoRefresh("UpdateSyncWindow"); }},
+  };
+  UseResFile(lang_);
+  OpenSyncChart();
+  CSync* c = GetSyncChart();
+  ASSERT_NE(c, nullptr);
+  for (const auto& k : callers) {
+    SCOPED_TRACE(k.who);
+    const int32_t id = NewOpSyncID();
+    SetOpSync(1, 1, id);
+    SetOpSync(4, 4, id);
+    int32_t f = -1, i = -1;
+    ASSERT_TRUE(c->List().FindItemOfOp(1, &f, &i));
+    EXPECT_EQ(+c->List().Item(f, i)->slots[1].id, 0) << "not seen before the refresh";
+    k.refresh();
+    ASSERT_TRUE(c->List().FindItemOfOp(1, &f, &i));
+    EXPECT_EQ(+c->List().Item(f, i)->slots[1].id, id);
+    ASSERT_TRUE(c->List().FindItemOfOp(4, &f, &i));
+    EXPECT_EQ(+c->List().Item(f, i)->slots[4].id, id);
+    SetOpSync(1, 1, 0);
+    SetOpSync(4, 4, 0);
+    k.refresh();
+  }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "document/partio/dlog_defaults.h"
 #include "document/undo/list_undo_states.h"
 #include "document/undo/undo_manager.h"
+#include "document/undo/undo_seams.h"
 #include "document/undo_registry.h"
 #include "platform/controls.h"
 #include "platform/cursors.h"
@@ -1836,6 +1837,8 @@ void InstallSyncChart() {
   tips.syncChartCellRect = SyncChartCellRect;
   tips.syncChartItemRect = SyncChartItemRect;
   SetTooltipHooks(tips);
+  // An undo of the operation list asks for the chart by name.
+  SetUndoRefreshHandler("UpdateSyncWindow", [](int32_t, int32_t) { UpdateSyncChartWindow(); });
   HelpBalloonHooks help = GetHelpBalloonHooks();
   help.syncChartItemAt = BalloonItemAt;
   help.syncChartItemRect = BalloonItemRect;
