@@ -1181,3 +1181,42 @@ TEST_F(SyncChartTest, AShiftClickFromAnAnchorPastTheFlowsItemsSelectsWhatIsThere
 }
 
 }  // namespace
+
+namespace {
+
+// The check boxes of the layout: the schematic one lays every operation out for one unit of the
+// estimate (a minute) one after the other, and back to the estimated times; each flag is saved at once in the
+// settings record and shown by its box.
+TEST_F(SyncChartTest, TheLayoutBoxesSwitchTheTimesAndSaveTheirFlags) {
+  CSync* c = Open();
+  ASSERT_NE(c, nullptr);
+  auto saved = [] {
+    DlogDefaults d(kSyncChartWindow);
+    d.ForceEngV();
+    SyncChartSettings s;
+    d.Load(&s, sizeof s);
+    return s;
+  };
+  ASSERT_DOUBLE_EQ(+ItemOf(c, 4)->start, 60);
+  ClickControl(c, kSyncCtlSchematic);
+  EXPECT_EQ(saved().schematic, 1);
+  EXPECT_TRUE(c->Control(kSyncCtlSchematic)->IsPressed());
+  // Flow 2 in the schematic layout: 3, 4 and 5 sixty seconds each, one after the other.
+  for (auto [op, start] : {std::pair<int16_t, double>{3, 0}, {4, 60}, {5, 120}}) {
+    EXPECT_NEAR(+ItemOf(c, op)->start, start, 1e-9) << op;
+    EXPECT_NEAR(+ItemOf(c, op)->end, start + 60, 1e-9) << op;
+  }
+  ClickControl(c, kSyncCtlSchematic);
+  EXPECT_EQ(saved().schematic, 0);
+  EXPECT_FALSE(c->Control(kSyncCtlSchematic)->IsPressed());
+  EXPECT_DOUBLE_EQ(+ItemOf(c, 4)->start, 60) << "the estimated times again";
+  EXPECT_DOUBLE_EQ(+ItemOf(c, 4)->end, 90);
+
+  ClickControl(c, kSyncCtlChanges);
+  EXPECT_EQ(saved().showChanges, 1);
+  EXPECT_TRUE(c->Control(kSyncCtlChanges)->IsPressed());
+  ClickControl(c, kSyncCtlChanges);
+  EXPECT_EQ(saved().showChanges, 0);
+}
+
+}  // namespace
