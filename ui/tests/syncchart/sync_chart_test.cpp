@@ -1220,3 +1220,33 @@ TEST_F(SyncChartTest, TheLayoutBoxesSwitchTheTimesAndSaveTheirFlags) {
 }
 
 }  // namespace
+
+namespace {
+
+// The remove control takes the sync point at the selected end out of every flow that shares it,
+// as one undo step.
+TEST_F(SyncChartTest, TheRemoveControlTakesTheSelectedEndsPointOutOfBothFlows) {
+  CSync* c = Open();
+  ASSERT_NE(c, nullptr);
+  ClickAt(c, 70, 200);   // flow 1: the end of 1
+  ClickAt(c, 135, 240);  // flow 2: the start of 4
+  ClickControl(c, kSyncCtlPlace);
+  const int32_t id = GetOpSync(1, 1);
+  ASSERT_GT(id, 0);
+  ASSERT_EQ(GetOpSync(4, 4), id);
+  c->List().ClearSelection();
+  ClickAt(c, 135, 258);  // the start of 4 alone, away from its sync mark
+  ASSERT_EQ(c->List().SelectedCount(1), 1);
+  ResetUndoManager();
+  ClickControl(c, kSyncCtlRemove);
+  EXPECT_EQ(GetOpSync(4, 4), 0);
+  EXPECT_EQ(GetOpSync(1, 1), 0) << "the point left in one flow alone goes too";
+  EXPECT_EQ(+ItemOf(c, 1)->slots[1].id, 0);
+  ASSERT_NE(LatestUndoStep(), nullptr);
+  EXPECT_EQ(LatestUndoStep()->Kind(), 20);
+  UndoLastStep();
+  EXPECT_EQ(GetOpSync(1, 1), id);
+  EXPECT_EQ(GetOpSync(4, 4), id);
+}
+
+}  // namespace
