@@ -7,6 +7,7 @@
 #include "app/selection_buttons.h"
 #include "app/tile_lists.h"
 
+#include "document/palette_refresh.h"
 #include "document/op_queries.h"
 #include "document/op_reorder.h"
 #include "document/op_services.h"
@@ -109,6 +110,7 @@ void DoIt(int16_t item, bool fromHoleWizard) {
   int32_t first = GetFirstSelectedOp();
   RunDoItCallbacks(0, &first);
   CreateOpsForCurrentGroup(fromHoleWizard, true);
+  UpdateSyncWindow();  // the synchronisation chart lays the new operations out
   RunDoItCallbacks(1, &first);
   // The palettes and windows that are up show the new operations.
   RefreshActionsItems();

@@ -1,8 +1,13 @@
 #include "app/sync_chart_wiring.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "app/actions_palette.h"
+#include "app/context/delete_selected.h"
 #include "app/event_pending.h"
 #include "app/op_tile_commands.h"
+#include "app/selection_buttons.h"
 #include "app/tile_clicks.h"
 #include "app/tile_drawing.h"
 #include "app/tile_faces.h"
@@ -15,6 +20,7 @@
 #include "document/operations.h"
 #include "document/processes.h"
 #include "platform/windows.h"
+#include "plugins/api/ui/ui_services.h"
 #include "toolkit/items/item_values.h"
 #include "toolkit/table/window_table.h"
 #include "tools/part/tool_dlg_bridge.h"
@@ -67,6 +73,22 @@ void DrawChartSelection(const Rect& r, bool owner) {
   FrameRect(&in);
   SetPenState(&pen);
   RGBForeColor(&fore);
+}
+
+// Deleting from the chart: only in the operation order, whose selection is the operation
+// list's (the other modes select sync ends and spindle-speed owners, not operations).
+bool ChartCanDelete() { return IsOrderMode(); }
+
+std::vector<int16_t> ChartSelectedOps() {
+  std::vector<int16_t> ops;
+  CSync* c = GetSyncChart();
+  if (!c || c->Mode() != kSyncModeOrder) return ops;
+  for (int32_t f = 0; f < c->List().FlowCount(); ++f)
+    for (int32_t i = 0; i < c->List().ItemCount(f); ++i)
+      if (const SyncItem* it = c->List().Item(f, i); it->kind == kSyncItemOp && it->selected && it->op > 0)
+        ops.push_back(it->op);
+  std::sort(ops.begin(), ops.end());
+  return ops;
 }
 
 }  // namespace
@@ -137,6 +159,15 @@ void WireSyncChart() {
   links.selectOp = ShowCheckedOp;
   links.retitleUtility = [] { RetitleUtilityWindowForOp(GetCurrentOp()); };
   SetSyncChartLinks(links);
+  DeleteSelectedHooks deleting = GetDeleteSelectedHooks();
+  deleting.syncChartSelectedOps = ChartSelectedOps;
+  SetDeleteSelectedHooks(deleting);
+  SelectionButtonHooks buttons = GetSelectionButtonHooks();
+  buttons.syncChartCanDelete = ChartCanDelete;
+  SetSelectionButtonHooks(buttons);
+  ManagedWindowHooks plugins = GetManagedWindowHooks();
+  plugins.updateSyncChart = [] { UpdateSyncChartWindow(); };
+  SetManagedWindowHooks(plugins);
   ContextMenuOwner rows = GetContextMenuOwner(kSyncChartWindow, false);
   rows.choosePoint = SyncRowMenuChoose;
   SetContextMenuOwner(kSyncChartWindow, false, rows);

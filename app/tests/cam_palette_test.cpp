@@ -6,6 +6,7 @@
 #include "document/opcreate/profiler_queries.h"
 #include "document/undo_registry.h"
 #include "document/op_tile_list_state.h"
+#include "document/palette_refresh.h"
 #include "geometry/entity_creation.h"
 #include "services/plugin_registries.h"
 
@@ -138,6 +139,23 @@ TEST_F(CAMPalette, DoItCallbacksBracketTheRunOnce) {
   gTrace.clear();
   Press(2);
   EXPECT_EQ(gTrace, (std::vector<std::string>{"undo 5", "after 1"}));
+}
+
+// Do It has the synchronisation chart lay out the operations it made before the phase-1
+// callbacks run.
+TEST_F(CAMPalette, TheChartSeesTheNewOperationsBeforeThePhaseOneCallbacks) {
+  MakeOp(1, Info(0, 1), 1, 500);
+  MakeProcess(1);
+  const PaletteRefreshHooks saved = GetPaletteRefreshHooks();
+  PaletteRefreshHooks refresh = saved;
+  refresh.updateSyncWindow = [] { gTrace.push_back("chart " + std::to_string(ExistingOps().size())); };
+  SetPaletteRefreshHooks(refresh);
+  ASSERT_EQ(qv_SetDoItButtonCallBack(1, After), 0);
+  SelectOnly({1});
+  Press(2);
+  SetPaletteRefreshHooks(saved);
+  EXPECT_EQ(qv_ClearDoItButtonCallBack(1, After), 0);
+  EXPECT_EQ(gTrace, (std::vector<std::string>{"undo 5", "chart 2", "after 1"}));
 }
 
 TEST_F(CAMPalette, AFlatStockBoxRefusesTheRun) {

@@ -10,9 +10,15 @@
 #include <vector>
 
 #include "app/actions_palette.h"
+#include "app/context/delete_selected.h"
+#include "app/globals.h"
+#include "app/selection_buttons.h"
 #include "app/event_pending.h"
+#include "app/help_tips_wiring.h"
 #include "app/idle.h"
+#include "app/load_time_hooks.h"
 #include "app/sync_chart_wiring.h"
+#include "app/tile_drawing.h"
 #include "app/tile_lists.h"
 #include "document/op_kinds.h"
 #include "document/op_tile_list_state.h"
@@ -21,9 +27,12 @@
 #include "document/op_queries.h"
 #include "document/op_setters.h"
 #include "document/op_texts.h"
+#include "document/op_value_queries.h"
 #include "document/operations.h"
 #include "document/processes.h"
+#include "ui/dialogs/balloon_help.h"
 #include "ui/dialogs/checker.h"
+#include "ui/framework/tooltips.h"
 #include "ui/syncchart/sync_item_list.h"
 #include "document/undo/list_undo_states.h"
 #include "document/undo/undo_manager.h"
@@ -34,7 +43,11 @@
 #include "platform/events.h"
 #include "platform/os.h"
 #include "platform/quickdraw.h"
+#include "platform/tooltips.h"
 #include "platform/windows.h"
+#include "plugins/api/qv_plugin.h"
+#include "plugins/api/ui/ui_services.h"
+#include "services/res_access.h"
 #include "services/run_mode.h"
 #include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/table/window_table.h"
@@ -151,6 +164,10 @@ class SyncChartE2E : public ReplayTest {
     savedTools_ = GetToolDlgBridgeHooks();
     savedPalettes_ = GetPaletteRefreshHooks();
     savedKinds_ = GetOpKindHooks();
+    savedHelp_ = GetHelpBalloonHooks();
+    savedDelete_ = GetDeleteSelectedHooks();
+    savedButtons_ = GetSelectionButtonHooks();
+    savedManaged_ = GetManagedWindowHooks();
     WireSyncChart();
     UndoRefreshHooks refresh = GetUndoRefreshHooks();
     savedRefresh_ = refresh;
@@ -177,6 +194,10 @@ class SyncChartE2E : public ReplayTest {
     SetToolDlgBridgeHooks(savedTools_);
     SetPaletteRefreshHooks(savedPalettes_);
     SetOpKindHooks(savedKinds_);
+    SetHelpBalloonHooks(savedHelp_);
+    SetDeleteSelectedHooks(savedDelete_);
+    SetSelectionButtonHooks(savedButtons_);
+    SetManagedWindowHooks(savedManaged_);
     SetUndoRefreshHooks(savedRefresh_);
     ResetUndoManager();
     SetToolkitHooks(savedToolkit_);
@@ -234,6 +255,10 @@ class SyncChartE2E : public ReplayTest {
   ToolDlgBridgeHooks savedTools_;
   PaletteRefreshHooks savedPalettes_;
   OpKindHooks savedKinds_;
+  HelpBalloonHooks savedHelp_;
+  DeleteSelectedHooks savedDelete_;
+  SelectionButtonHooks savedButtons_;
+  ManagedWindowHooks savedManaged_;
 };
 
 TEST_F(SyncChartE2E, APlacementMakesTheSecondFlowWaitAndUndoAndADeadLockTakeItBack) {
@@ -445,6 +470,232 @@ TEST_F(SyncChartE2E, OverABlockTheIdleCursorShowsTheEndAClickTakes) {
     ZMKXGetCurrentCursor(&now);
     EXPECT_EQ(std::memcmp(now.data, (*h)->data, sizeof now.data), 0);
     EXPECT_NE(std::memcmp(now.data, GetArrowCursor()->data, sizeof now.data), 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+uint32_t WindowPixel(CSync* c, ::Point local) {
+  SetPort(c->GetWindow());
+  RGBColor col{};
+  GetCPixel(local.h, local.v, &col);
+  return uint32_t(col.red >> 8) << 16 | uint32_t(col.green >> 8) << 8 | uint32_t(col.blue >> 8);
+}
+
+// The four points of a block's owner frame: the middle of each side, 3 pixels in from the
+// block's edge (the frame is 2 pixels wide inside the tile lists' own 1-pixel highlight).
+std::vector<::Point> OwnerFramePoints(const Rect& r) {
+  const int16_t h = int16_t((r.left + r.right) / 2), v = int16_t((r.top + r.bottom) / 2);
+  return {::Point{v, int16_t(r.left + 3)}, ::Point{v, int16_t(r.right - 4)}, ::Point{int16_t(r.top + 4), h},
+          ::Point{int16_t(r.bottom - 4), h}};
+}
+
+// In the spindle-speed mode an operation clicked as the owner of its work piece's speed is drawn
+// with the owner's frame in the lists' highlight colour; an operation that does not own it, and a
+// selected operation of the operation order, have none.
+TEST_F(SyncChartE2E, AnOwnerOfTheSpindleSpeedIsFramedInTheSpindleMode) {
+  UseResFile(lang_);
+  OpenSyncChart();
+  CSync* c = GetSyncChart();
+  ASSERT_NE(c, nullptr);
+  c->EnterMode(kSyncModeSpindle);
+  for (int16_t op = 1; op <= 4; ++op) ASSERT_FALSE(GetOpUseSpindleRPM(op)) << op;
+  ClickAt(c, BlockPoint(c, 1, true));
+  ASSERT_TRUE(GetOpUseSpindleRPM(1)) << "the click makes 1 the owner";
+  for (int16_t op = 2; op <= 4; ++op) EXPECT_FALSE(GetOpUseSpindleRPM(op)) << op;
+  c->DrawContent(false);
+  ASSERT_GT(c->OpRect(1).bottom - c->OpRect(1).top, 12);
+  int32_t others = 0;
+  for (int16_t op = 1; op <= 4; ++op) {
+    const Rect r = c->OpRect(op);
+    if (r.bottom - r.top <= 12) continue;  // too short for a frame inside the highlight
+    others += op != 1;
+    for (const ::Point& p : OwnerFramePoints(r)) {
+      const uint32_t px = WindowPixel(c, p);
+      if (op == 1) EXPECT_EQ(px, kTileHiliteRGB) << "owner 1 at " << p.h << "," << p.v;
+      else EXPECT_NE(px, kTileHiliteRGB) << op << " at " << p.h << "," << p.v;
+    }
+  }
+  ASSERT_GT(others, 0) << "a block of an operation that does not own the speed was looked at";
+
+  // A second click gives the speed up again, and the frame goes.
+  ClickAt(c, BlockPoint(c, 1, true));
+  ASSERT_FALSE(GetOpUseSpindleRPM(1));
+  c->DrawContent(false);
+  for (const ::Point& p : OwnerFramePoints(c->OpRect(1))) EXPECT_NE(WindowPixel(c, p), kTileHiliteRGB);
+
+  // Selected in the operation order it is highlighted, not framed as an owner.
+  c->EnterMode(kSyncModeOrder);
+  ResetOpTileModel();
+  ClickAt(c, BlockPoint(c, 1, true));
+  ASSERT_TRUE(IsOpTileSelected(1));
+  c->DrawContent(false);
+  const Rect r = c->OpRect(1);
+  EXPECT_EQ(WindowPixel(c, ::Point{int16_t((r.top + r.bottom) / 2), int16_t(r.left + 2)}), 0x000000u)
+      << "the lists' highlight: dark on the left";
+  for (const ::Point& p : OwnerFramePoints(r)) EXPECT_NE(WindowPixel(c, p), kTileHiliteRGB);
+  ResetOpTileModel();
+}
+
+}  // namespace
+
+namespace {
+
+// What the balloon test wires for itself, put back whatever way the test ends.
+struct HelpWiringGuard {
+  HelpWiringGuard() : tips(GetTooltipHooks()), help(GetHelpBalloonHooks()), savedPrompt(refnums.promptRefNum) {}
+  ~HelpWiringGuard() {
+    SetBalloonHelp(false, false);
+    ResetBalloonHelpState();
+    SetBalloonHelpHooks(BalloonHelpHooks{});
+    SetTooltipHooks(tips);
+    SetHelpBalloonHooks(help);
+    refnums.promptRefNum = savedPrompt;
+    if (prompt > 0) CloseResFile(prompt);
+  }
+  TooltipHooks tips;
+  HelpBalloonHooks help;
+  int16_t savedPrompt;
+  int16_t prompt = -1;
+};
+
+// With balloon help on, the balloon the chart shows over a block stays through the program's
+// idle passes while the mouse is on the block, resting or moving (shown once, then kept), and
+// goes once the mouse rests on the chart where no block is.
+TEST_F(SyncChartE2E, TheBlocksBalloonStaysThroughTheIdlePassesWhileTheMouseIsOnTheBlock) {
+  HelpWiringGuard guard;
+  guard.prompt = openresfile(KV_PROGRAM_DIR "/../Res/prompt.rsc", fsRdPerm);
+  ASSERT_GT(guard.prompt, 0);
+  refnums.promptRefNum = guard.prompt;
+  std::string want;
+  ASSERT_TRUE(Get1StringInFile(guard.prompt, 20199, &want));
+  ASSERT_FALSE(want.empty());
+  WireHelpTips();
+  SetBalloonHelp(true, false);
+  ResetBalloonHelpState();
+
+  UseResFile(lang_);
+  OpenSyncChart();
+  CSync* c = GetSyncChart();
+  ASSERT_NE(c, nullptr);
+  c->DrawContent(false);
+  SetPort(c->GetWindow());
+  ::Point on = BlockPoint(c, 1, true);
+  ASSERT_EQ(c->OpAt(on), 1);
+  LocalToGlobal(&on);
+  SetMouseState(on, false);
+  const int32_t shows = ZMKXGetBalloonShowCount(0);
+  for (int pass = 1; pass <= 3; ++pass) {
+    DoIdle();
+    ZMKXBalloonShown b;
+    ASSERT_TRUE(ZMKXGetShownBalloon(0, &b)) << "after idle pass " << pass;
+    EXPECT_EQ(b.text, want) << pass;
+    EXPECT_EQ(GetBalloonState().window, kSyncChartWindow) << pass;
+    EXPECT_EQ(GetBalloonState().item, kSyncBlockHelpItem) << pass;
+  }
+  EXPECT_EQ(ZMKXGetBalloonShowCount(0) - shows, 1) << "shown once and kept, not hidden and shown again";
+
+  // The mouse moves on within the block, off the balloon's tail: the balloon stays where it is,
+  // as an item's balloon does while the mouse moves within the item.
+  SetPort(c->GetWindow());
+  const Rect block = c->OpRect(1);
+  ::Point within{int16_t(block.bottom - 6), int16_t(block.left + 6)};
+  LocalToGlobal(&within);
+  ASSERT_FALSE(ZMKXIsInBalloon(within));
+  SetMouseState(within, false);
+  for (int pass = 1; pass <= 2; ++pass) {
+    DoIdle();
+    EXPECT_TRUE(ZMKXGetShownBalloon(0, nullptr)) << "moved within the block, idle pass " << pass;
+  }
+  EXPECT_EQ(ZMKXGetBalloonShowCount(0) - shows, 1) << "the same balloon, not hidden and shown again";
+
+  // Below flow 2's last block, above the scroll bar: chart, but no block.
+  SetPort(c->GetWindow());
+  const Rect last = c->OpRect(4);
+  ::Point off{int16_t(c->GetWindow()->portRect.bottom - 24), int16_t((last.left + last.right) / 2)};
+  ASSERT_GT(off.v, last.bottom);
+  ASSERT_LT(c->OpAt(off), 1);
+  LocalToGlobal(&off);
+  SetMouseState(off, false);
+  DoIdle();
+  EXPECT_FALSE(ZMKXGetShownBalloon(0, nullptr)) << "the mouse left the blocks";
+}
+
+}  // namespace
+
+namespace {
+
+// The operations of a flow that the chart lays out.
+std::vector<int16_t> ChartOps(CSync* c, int32_t flow) {
+  std::vector<int16_t> ops;
+  for (int32_t i = 0; i < c->List().ItemCount(flow); ++i)
+    if (const SyncItem* it = c->List().Item(flow, i); it->kind == kSyncItemOp) ops.push_back(it->op);
+  return ops;
+}
+
+// With the chart in front the program's Delete takes the operations selected in its operation
+// order, and the chart shows what is left; with sync ends selected it deletes nothing.
+TEST_F(SyncChartE2E, DeleteWithTheChartInFrontTakesTheOperationsSelectedInItsOrder) {
+  const int16_t front = gFrontWorkWindow;
+  UseResFile(lang_);
+  OpenSyncChart();
+  CSync* c = GetSyncChart();
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(GetSelectionButtonHooks().syncChartCanDelete, nullptr);
+  gFrontWorkWindow = kSyncChartWindow;
+
+  c->EnterMode(kSyncModeSyncs);
+  ClickAt(c, BlockPoint(c, 3, true));  // the start of 3: a sync end, no operation
+  EXPECT_FALSE(GetSelectionButtonHooks().syncChartCanDelete());
+  DeleteSelected(1);
+  for (int16_t op = 1; op <= 4; ++op) EXPECT_NE(GetOpStatus(op), 0) << op;
+
+  c->EnterMode(kSyncModeOrder);
+  ResetOpTileModel();
+  ClickAt(c, BlockPoint(c, 3, true));
+  ASSERT_TRUE(IsOpTileSelected(3));
+  EXPECT_TRUE(GetSelectionButtonHooks().syncChartCanDelete());
+  DeleteSelected(1);
+  gFrontWorkWindow = front;
+  EXPECT_EQ(GetOpStatus(3), 0);
+  for (int16_t op : {1, 2, 4}) EXPECT_NE(GetOpStatus(op), 0) << op;
+  EXPECT_EQ(ChartOps(c, 0), (std::vector<int16_t>{1, 2}));
+  EXPECT_EQ(ChartOps(c, 1), (std::vector<int16_t>{4})) << "the chart shows the list without 3";
+  ResetOpTileModel();
+}
+
+// Sync ids written into the operations behind the chart's back show in it once a plug-in asks
+// for the chart's refresh or an undo step of the operation list names it.
+TEST_F(SyncChartE2E, ThePluginsAndTheUndoStepsRefreshTheChartFromTheOperations) {
+  const struct {
+    const char* who;
+    void (*refresh)();
+  } callers[] = {
+      {"qv_UpdateSyncDlog", [] { qv_UpdateSyncDlog(); }},
+      {"the undo's refresh by name", [] { UndoRefresh("UpdateSyncWindow"); }},
+  };
+  UseResFile(lang_);
+  OpenSyncChart();
+  CSync* c = GetSyncChart();
+  ASSERT_NE(c, nullptr);
+  for (const auto& k : callers) {
+    SCOPED_TRACE(k.who);
+    const int32_t id = NewOpSyncID();
+    SetOpSync(1, 1, id);
+    SetOpSync(4, 4, id);
+    int32_t f = -1, i = -1;
+    ASSERT_TRUE(c->List().FindItemOfOp(1, &f, &i));
+    EXPECT_EQ(+c->List().Item(f, i)->slots[1].id, 0) << "not seen before the refresh";
+    k.refresh();
+    ASSERT_TRUE(c->List().FindItemOfOp(1, &f, &i));
+    EXPECT_EQ(+c->List().Item(f, i)->slots[1].id, id);
+    ASSERT_TRUE(c->List().FindItemOfOp(4, &f, &i));
+    EXPECT_EQ(+c->List().Item(f, i)->slots[4].id, id);
+    SetOpSync(1, 1, 0);
+    SetOpSync(4, 4, 0);
+    k.refresh();
   }
 }
 

@@ -199,6 +199,12 @@ int16_t FindHelpItem(Point global, WindowPtr* window, int16_t* subItem) {
     return item >= 1 ? item : int16_t(-1);
   }
   if (n == 13) return CamPalItemAtPoint(local);
+  // The chart names the block under the point, so that the balloon it shows for the block is
+  // kept, not hidden, while the mouse moves on within the block.
+  if (n == 201 && gHooks.syncChartItemAt) {
+    const int16_t item = gHooks.syncChartItemAt(local);
+    if (item != -1) return item;
+  }
   if (gState.subItem != 0 && gState.window == n) {
     if (subItem) *subItem = gState.subItem;
     return gState.item;
@@ -256,6 +262,10 @@ Rect GetHelpItemRect(int16_t n, int16_t item) {
   }
   if (n >= 3 && n <= 5 && item >= 41 && item <= 44 && gHooks.tileRegionRect)
     return gHooks.tileRegionRect(n, int16_t(item - 40));
+  if (n == 201 && gHooks.syncChartItemRect) {
+    const Rect r = gHooks.syncChartItemRect(item);
+    if (r.bottom > r.top && r.right > r.left) return r;
+  }
   return TKGetItemRect(w, item);
 }
 

@@ -30,6 +30,11 @@ struct HelpBalloonHooks {
   // and the cell rectangle of an item and row.
   int16_t (*spreadsheetItemAt)(Point local, int16_t* subItem) = nullptr;
   Rect (*spreadsheetCellRect)(int16_t item, int16_t subItem) = nullptr;
+  // The synchronisation chart (201), whose blocks are no dialog items: the help item of the
+  // block at a local point (-1 none), and the rectangle of that item under the mouse (empty:
+  // none).
+  int16_t (*syncChartItemAt)(Point local) = nullptr;
+  Rect (*syncChartItemRect)(int16_t item) = nullptr;
   // The label of a coordinate system for "^6" and "^9" (counted, 256 bytes); false: none, the
   // placeholder stays. Unset: string 18 of list 0 outside lathe parts, none in a lathe part.
   bool (*csPlaneLabel)(int16_t cs, unsigned char* out) = nullptr;

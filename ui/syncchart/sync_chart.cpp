@@ -21,6 +21,7 @@
 #include "document/partio/dlog_defaults.h"
 #include "document/undo/list_undo_states.h"
 #include "document/undo/undo_manager.h"
+#include "document/undo/undo_seams.h"
 #include "document/undo_registry.h"
 #include "platform/controls.h"
 #include "platform/cursors.h"
@@ -1673,14 +1674,39 @@ bool SyncChartHitItem(int32_t kind, Point local, SyncHit* out) {
   return true;
 }
 
+namespace {
+
+// The operation or change block under a local point of the chart's area.
+bool BlockUnder(CSync* c, Point local, SyncHit& h) {
+  return local.v >= kSyncChartTop && (c->HitItem(kSyncItemOp, local, h) || c->HitItem(kSyncItemChange, local, h));
+}
+
+int16_t BalloonItemAt(Point local) {
+  CSync* c = GetSyncChart();
+  SyncHit h;
+  return c && BlockUnder(c, local, h) ? kSyncBlockHelpItem : int16_t(-1);
+}
+
+Rect BalloonItemRect(int16_t item) {
+  CSync* c = GetSyncChart();
+  if (!c || !c->GetWindow() || item != kSyncBlockHelpItem) return Rect{};
+  PortSaver port(c->GetWindow());
+  Point local{0, 0};
+  GetMouse(&local);
+  SyncHit h;
+  if (!BlockUnder(c, local, h)) return Rect{};
+  return Rect{local.v, local.h, int16_t(local.v + 1), int16_t(local.h + 1)};
+}
+
+}  // namespace
+
 int32_t SyncChartHover(Point local) {
   CSync* c = GetSyncChart();
   if (!c) return 0;
   for (int16_t n = 1; n <= 16; ++n)
     if (CWinCNTL* ctl = c->Control(n); ctl && ctl->Hit(local)) return n;
   SyncHit h;
-  if (local.v < kSyncChartTop || !(c->HitItem(kSyncItemOp, local, h) || c->HitItem(kSyncItemChange, local, h)))
-    return 0;
+  if (!BlockUnder(c, local, h)) return 0;
   // Only the sync points' mode clicks a block's ends; the other modes take the whole block.
   ShowSyncCursor(c->Mode() == kSyncModeSyncs ? (h.end ? kSyncCursorStart : kSyncCursorEnd) : kSyncCursorArrow);
   if (GetTooltipHooks().balloonHelpOn && GetTooltipHooks().balloonHelpOn()) {
@@ -1811,6 +1837,12 @@ void InstallSyncChart() {
   tips.syncChartCellRect = SyncChartCellRect;
   tips.syncChartItemRect = SyncChartItemRect;
   SetTooltipHooks(tips);
+  // An undo of the operation list asks for the chart by name.
+  SetUndoRefreshHandler("UpdateSyncWindow", [](int32_t, int32_t) { UpdateSyncChartWindow(); });
+  HelpBalloonHooks help = GetHelpBalloonHooks();
+  help.syncChartItemAt = BalloonItemAt;
+  help.syncChartItemRect = BalloonItemRect;
+  SetHelpBalloonHooks(help);
   PaletteRefreshHooks p = GetPaletteRefreshHooks();
   p.updateSyncWindow = UpdateSyncChartWindow;
   SetPaletteRefreshHooks(p);

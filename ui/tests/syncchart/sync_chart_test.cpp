@@ -1181,3 +1181,72 @@ TEST_F(SyncChartTest, AShiftClickFromAnAnchorPastTheFlowsItemsSelectsWhatIsThere
 }
 
 }  // namespace
+
+namespace {
+
+// The check boxes of the layout: the schematic one lays every operation out for one unit of the
+// estimate (a minute) one after the other, and back to the estimated times; each flag is saved at once in the
+// settings record and shown by its box.
+TEST_F(SyncChartTest, TheLayoutBoxesSwitchTheTimesAndSaveTheirFlags) {
+  CSync* c = Open();
+  ASSERT_NE(c, nullptr);
+  auto saved = [] {
+    DlogDefaults d(kSyncChartWindow);
+    d.ForceEngV();
+    SyncChartSettings s;
+    d.Load(&s, sizeof s);
+    return s;
+  };
+  ASSERT_DOUBLE_EQ(+ItemOf(c, 4)->start, 60);
+  ClickControl(c, kSyncCtlSchematic);
+  EXPECT_EQ(saved().schematic, 1);
+  EXPECT_TRUE(c->Control(kSyncCtlSchematic)->IsPressed());
+  // Flow 2 in the schematic layout: 3, 4 and 5 sixty seconds each, one after the other.
+  for (auto [op, start] : {std::pair<int16_t, double>{3, 0}, {4, 60}, {5, 120}}) {
+    EXPECT_NEAR(+ItemOf(c, op)->start, start, 1e-9) << op;
+    EXPECT_NEAR(+ItemOf(c, op)->end, start + 60, 1e-9) << op;
+  }
+  ClickControl(c, kSyncCtlSchematic);
+  EXPECT_EQ(saved().schematic, 0);
+  EXPECT_FALSE(c->Control(kSyncCtlSchematic)->IsPressed());
+  EXPECT_DOUBLE_EQ(+ItemOf(c, 4)->start, 60) << "the estimated times again";
+  EXPECT_DOUBLE_EQ(+ItemOf(c, 4)->end, 90);
+
+  ClickControl(c, kSyncCtlChanges);
+  EXPECT_EQ(saved().showChanges, 1);
+  EXPECT_TRUE(c->Control(kSyncCtlChanges)->IsPressed());
+  ClickControl(c, kSyncCtlChanges);
+  EXPECT_EQ(saved().showChanges, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The remove control takes the sync point at the selected end out of every flow that shares it,
+// as one undo step.
+TEST_F(SyncChartTest, TheRemoveControlTakesTheSelectedEndsPointOutOfBothFlows) {
+  CSync* c = Open();
+  ASSERT_NE(c, nullptr);
+  ClickAt(c, 70, 200);   // flow 1: the end of 1
+  ClickAt(c, 135, 240);  // flow 2: the start of 4
+  ClickControl(c, kSyncCtlPlace);
+  const int32_t id = GetOpSync(1, 1);
+  ASSERT_GT(id, 0);
+  ASSERT_EQ(GetOpSync(4, 4), id);
+  c->List().ClearSelection();
+  ClickAt(c, 135, 258);  // the start of 4 alone, away from its sync mark
+  ASSERT_EQ(c->List().SelectedCount(1), 1);
+  ResetUndoManager();
+  ClickControl(c, kSyncCtlRemove);
+  EXPECT_EQ(GetOpSync(4, 4), 0);
+  EXPECT_EQ(GetOpSync(1, 1), 0) << "the point left in one flow alone goes too";
+  EXPECT_EQ(+ItemOf(c, 1)->slots[1].id, 0);
+  ASSERT_NE(LatestUndoStep(), nullptr);
+  EXPECT_EQ(LatestUndoStep()->Kind(), 20);
+  UndoLastStep();
+  EXPECT_EQ(GetOpSync(1, 1), id);
+  EXPECT_EQ(GetOpSync(4, 4), id);
+}
+
+}  // namespace
