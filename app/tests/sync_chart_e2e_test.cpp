@@ -627,14 +627,6 @@ TEST_F(SyncChartE2E, TheBlocksBalloonStaysThroughTheIdlePassesWhileTheMouseIsOnT
 
 namespace {
 
-// The operations of a flow that the chart lays out.
-std::vector<int16_t> ChartOps(CSync* c, int32_t flow) {
-  std::vector<int16_t> ops;
-  for (int32_t i = 0; i < c->List().ItemCount(flow); ++i)
-    if (const SyncItem* it = c->List().Item(flow, i); it->kind == kSyncItemOp) ops.push_back(it->op);
-  return ops;
-}
-
 // With the chart in front the program's Delete takes the operations selected in its operation
 // order, and the chart shows what is left; with sync ends selected it deletes nothing.
 TEST_F(SyncChartE2E, DeleteWithTheChartInFrontTakesTheOperationsSelectedInItsOrder) {
@@ -661,8 +653,8 @@ TEST_F(SyncChartE2E, DeleteWithTheChartInFrontTakesTheOperationsSelectedInItsOrd
   gFrontWorkWindow = front;
   EXPECT_EQ(GetOpStatus(3), 0);
   for (int16_t op : {1, 2, 4}) EXPECT_NE(GetOpStatus(op), 0) << op;
-  EXPECT_EQ(ChartOps(c, 0), (std::vector<int16_t>{1, 2}));
-  EXPECT_EQ(ChartOps(c, 1), (std::vector<int16_t>{4})) << "the chart shows the list without 3";
+  EXPECT_EQ(FlowOrder(c, 0), (std::vector<int16_t>{1, 2}));
+  EXPECT_EQ(FlowOrder(c, 1), (std::vector<int16_t>{4})) << "the chart shows the list without 3";
   ResetOpTileModel();
 }
 

@@ -587,11 +587,15 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
           const Box b = TileBand(l.ops, tile);
           return Point{int16_t(b.top + b.height / 2), int16_t(b.left + b.width / 2)};
         };
-        click(tileMiddle(1));
-        hand.Key(XK_Shift_L, true);
-        click(tileMiddle(opTiles));
-        hand.Key(XK_Shift_L, false);
-        hand.Sync();
+        // A click on the first tile and a shift-click on the last select every operation.
+        const auto selectEveryTile = [&] {
+          click(tileMiddle(1));
+          hand.Key(XK_Shift_L, true);
+          click(tileMiddle(opTiles));
+          hand.Key(XK_Shift_L, false);
+          hand.Sync();
+        };
+        selectEveryTile();
         const auto selectedWithPaths = [&](const DecodedPNG& img) {
           for (int tile = 1; tile <= opTiles; ++tile)
             if (DifferingIn(img, TileBand(l.ops, tile), picked, TileBand(l.ops, tile)) < 20) {
@@ -677,11 +681,7 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
         // again, the regenerated paths then draw as the part's own did, the whole window equal
         // to the picture with the paths.
         click(Point{int16_t(geo.top + blank.v), int16_t(geo.left + blank.h)});
-        click(tileMiddle(1));
-        hand.Key(XK_Shift_L, true);
-        click(tileMiddle(opTiles));
-        hand.Key(XK_Shift_L, false);
-        hand.Sync();
+        selectEveryTile();
         const auto wholePathsDrawn = [&](const DecodedPNG& img) {
           const DecodedPNG shown = Cut(img, geo);
           size_t paletteOff = 0;
