@@ -290,7 +290,8 @@ bool ProcessTileClick(int16_t item, EventRecord* event) {
   const int32_t code = ListKindToNotifyCode(kProcessWindow);
   if (IsDoubleClick(*event)) {
     NotifySelectionListeners(code, 2, process, 0, nullptr);
-    if (extend) RemoveEmptyTileRow(l, process);
+    if (extend && GetProcessStatus(process) != 0) InsertEmptyTile(l, process);
+    else if (extend) RemoveEmptyTileRow(l, process);
     else if (GetProcessStatus(process) != 0) OpenProcessDialog(process, 3, int16_t(GetMProcessType(process)));
     SetTileDragFlag(0);
     return true;

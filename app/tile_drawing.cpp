@@ -955,6 +955,65 @@ int32_t DragTiles(TileList& l, Point mouse, int16_t clicked, bool* moved, bool* 
   return result;
 }
 
+// ---- The shift animation ---------------------------------------------------------------------
+
+namespace {
+bool (*gAnimationPresenter)() = nullptr;
+}  // namespace
+
+void SetTileAnimationPresenter(bool (*present)()) { gAnimationPresenter = present; }
+
+int16_t TileFramePictID() { return NeedsToolPosIDs() ? 10101 : 10001; }
+
+int16_t TileFrameHeight() {
+  Handle pic = GetResource(FourCC("PICT"), TileFramePictID());
+  if (!pic || !*pic) return kTileRowHeight;
+  const Rect frame = (*reinterpret_cast<PicHandle>(pic))->picFrame;
+  const int16_t h = int16_t(frame.bottom - frame.top);
+  return h > 0 ? h : kTileRowHeight;
+}
+
+Rect VisibleRowsRect(const TileList& l, int16_t low, int16_t high) {
+  Rect all{};
+  const int16_t first = std::max(low, l.firstVisible);
+  const int16_t last = std::min<int16_t>(high, int16_t(l.firstVisible + l.pageSize - 1));
+  for (int16_t i = first; i <= last; ++i) {
+    Rect r{};
+    if (!ItemRect(int16_t(l.window), TileIndexToRow(l, i, false), &r) || EmptyRect(&r)) continue;
+    if (EmptyRect(&all))
+      all = r;
+    else
+      UnionRect(&all, &r, &all);
+  }
+  return all;
+}
+
+void AnimateTileScroll(TileList& l, const Rect& rect, bool up, bool oneStep) {
+  WindowPtr w = GetWindowOfNumber(int16_t(l.window));
+  if (!w || EmptyRect(&rect)) return;
+  const int16_t height = TileFrameHeight();
+  const int16_t steps = oneStep ? int16_t(1) : height;
+  const int16_t by = oneStep ? height : int16_t(1);
+  uint32_t tick = CurrentTicks();
+  for (int16_t i = 0; i < steps; ++i) {
+    {
+      DrawScope scope(w);
+      ScrollRect(&rect, 0, up ? int16_t(-by) : by, nullptr);
+    }
+    // Each step stays on the screen for one tick; without a screen the slide is not paced.
+    if (gAnimationPresenter && gAnimationPresenter() && i + 1 < steps) {
+      while (CurrentTicks() == tick) {
+      }
+      tick = CurrentTicks();
+    }
+  }
+  {
+    DrawScope scope(w);
+    InvalRect(&rect);
+  }
+  DrawTileListNeighbours(l);
+}
+
 void InstallTileDrawing() {
   TileListHooks hooks = GetTileListHooks();
   hooks.drawTile = [](int32_t window, int16_t index, int16_t item, bool selected, bool) {

@@ -10,6 +10,8 @@
 #include "app/tests/shell_window_fixture.h"
 #include "app/tests/tile_click_support.h"
 #include "app/tile_lists.h"
+#include "app/tile_moves.h"
+#include "ui/framework/tile_moves.h"
 #include "app/window_clicks.h"
 #include "document/process_groups.h"
 #include "document/processes.h"
@@ -162,6 +164,54 @@ TEST_F(ProcessTileClicks, AShiftDoubleClickOnAnEmptyRowClosesTheGap) {
   EXPECT_TRUE(gOpened.empty());
   UndoLastStep();
   EXPECT_EQ(Live(), (Table{{1, 0}, {3, 1}, {4, 2}}));
+}
+
+TEST_F(ProcessTileClicks, AShiftDoubleClickOnAProcessOpensAnEmptyRowBeforeIt) {
+  MakeProcesses({{1, 0}, {2, 1}, {3, 2}});
+  Click(4, 4, shiftKey, 100);  // row 2, process 2
+  Click(4, 4, shiftKey, 105);
+  EXPECT_EQ(Live(), (Table{{1, 0}, {3, 1}, {4, 2}}));
+  EXPECT_EQ(Selected().count(2), 0u) << "the new empty row is not selected";
+  EXPECT_TRUE(gOpened.empty()) << "no dialog opens";
+  UndoLastStep();
+  EXPECT_EQ(Live(), (Table{{1, 0}, {2, 1}, {3, 2}})) << "one undo step";
+}
+
+TEST_F(ProcessTileClicks, TheListsTopFollowsTheSelectedProcess) {
+  MakeProcesses({{12, 0}, {30, 1}, {97, 2}});
+  TileList& l = GetTileList(5);
+  // Scrolling reaches the record, as the shell's wiring makes it.
+  TileListReach reach;
+  reach.state = [](int32_t w, TileListState* out) {
+    const TileList& list = GetTileList(w);
+    *out = TileListState{list.count, list.firstVisible, list.pageSize};
+    return true;
+  };
+  reach.setFirstVisible = [](int32_t w, int16_t first) { GetTileList(w).firstVisible = first; };
+  SetTileListReach(reach);
+  struct Case {
+    const char* what;
+    std::vector<int16_t> selected;
+    int16_t first;
+  };
+  const Case cases[] = {
+      {"the first selected process", {30, 97}, 30},
+      {"none selected: the first process", {}, 12},
+      {"near the end: a full page still shows", {97}, 95},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeselectAllTiles(l);
+    for (int16_t n : c.selected) SelectTile(l, n, false, n != c.selected.front());
+    l.firstVisible = 1;
+    ResetProcessListTop(l);
+    EXPECT_EQ(l.firstVisible, c.first);
+  }
+  DisposeProcessList();
+  l.firstVisible = 40;
+  ResetProcessListTop(l);
+  EXPECT_EQ(l.firstVisible, 1) << "an empty list shows its start";
+  SetTileListReach(TileListReach{});
 }
 
 TEST_F(ProcessTileClicks, AControlClickAsksForTheContextMenu) {
