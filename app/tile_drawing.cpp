@@ -28,6 +28,7 @@
 #include "document/operations.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -1000,9 +1001,11 @@ void AnimateTileScroll(TileList& l, const Rect& rect, bool up, bool oneStep) {
       DrawScope scope(w);
       ScrollRect(&rect, 0, up ? int16_t(-by) : by, nullptr);
     }
-    // Each step stays on the screen for one tick; without a screen the slide is not paced.
+    // Each step stays on the screen for one tick; without a screen the slide is not paced. A
+    // clock that stands still (a test's) holds a step no longer than a few ticks' time.
     if (gAnimationPresenter && gAnimationPresenter() && i + 1 < steps) {
-      while (CurrentTicks() == tick) {
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+      while (CurrentTicks() == tick && std::chrono::steady_clock::now() < limit) {
       }
       tick = CurrentTicks();
     }

@@ -214,6 +214,38 @@ TEST_F(ProcessTileClicks, TheListsTopFollowsTheSelectedProcess) {
   SetTileListReach(TileListReach{});
 }
 
+TEST_F(ProcessTileClicks, AnOptionDragCopiesTheSelectedProcesses) {
+  struct Case {
+    const char* what;
+    std::vector<tiletest::ClickStep> steps;
+    Table after;
+    std::set<int16_t> selected;
+  };
+  const Table processes = {{1, 0}, {2, 1}, {3, 2}};
+  const std::vector<Case> cases = {
+      {"one onto an empty row", {{3, 3, 0}, {3, 7, optionKey}}, {{1, 0}, {2, 1}, {3, 2}, {5, 0}}, {5}},
+      {"one onto a process: that row is opened first", {{4, 4, 0}, {4, 5, optionKey}},
+       {{1, 0}, {2, 1}, {3, 1}, {4, 2}}, {3}},
+      {"two, in their order, the later source moving on", {{3, 3, 0}, {5, 5, cmdKey}, {3, 4, optionKey}},
+       {{1, 0}, {2, 0}, {3, 2}, {4, 1}, {5, 2}}, {2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DisposeProcessList();
+    ResetProcessGroups();
+    InitProcessList();
+    ResetUndoManager();
+    GetTileList(5).firstVisible = 1;
+    MakeProcesses(processes);
+    for (const auto& p : processes) SetProcessStatus(p.first, 2);  // complete: each has a kind and a tool
+    for (const tiletest::ClickStep& s : c.steps) Click(s.item, s.release, s.modifiers);
+    EXPECT_EQ(Live(), c.after);
+    EXPECT_EQ(Selected(), c.selected);
+    UndoLastStep();
+    EXPECT_EQ(Live(), processes) << "one undo step";
+  }
+}
+
 TEST_F(ProcessTileClicks, AControlClickAsksForTheContextMenu) {
   MakeProcesses({{1, 0}, {2, 1}});
   Click(3, 3, controlKey);
