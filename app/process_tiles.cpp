@@ -188,7 +188,6 @@ bool DropOnProcessTile(int32_t sourceWindow, int16_t source, int16_t process, bo
   bool done = true;
   if (sourceWindow == kToolTileSource) DropTool(source, process);
   else done = DropKind(source, process);
-  // The utility markers follow whether they apply to the processes now.
   // Markers that apply now are built and shown; markers that no longer apply are hidden and their
   // table freed.
   const bool markersNow = MarkersApply();

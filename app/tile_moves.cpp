@@ -258,7 +258,7 @@ void InstallTileListMoves() {
     TileList& l = GetTileList(kOpWindow);
     int16_t first = 0;
     for (int16_t i = 1; i <= l.count && first == 0; ++i)
-      if (Selected(l, i) && Exists(l, i)) first = i;
+      if (Selected(l, i)) first = i;
     if (first == 0) return;
     const uint16_t modifiers = OptionOnlyDown() ? uint16_t(optionKey) : uint16_t(0);
     MoveOpTiles(l, TileIndexToRow(l, first, false), TileIndexToRow(l, index, false), true, false, false, modifiers);

@@ -221,6 +221,10 @@ TEST_F(ProcessTileClicks, AnOptionDragCopiesTheSelectedProcesses) {
     Table after;
     std::set<int16_t> selected;
   };
+  // The processes' tool 3 is a tool of the part, whatever an earlier test left installed.
+  OpServiceHooks tools;
+  tools.getToolStatus = [](int32_t tool) { return tool == 3 ? 2 : 0; };
+  SetOpServiceHooks(tools);
   const Table processes = {{1, 0}, {2, 1}, {3, 2}};
   const std::vector<Case> cases = {
       {"one onto an empty row", {{3, 3, 0}, {3, 7, optionKey}}, {{1, 0}, {2, 1}, {3, 2}, {5, 0}}, {5}},
@@ -244,6 +248,7 @@ TEST_F(ProcessTileClicks, AnOptionDragCopiesTheSelectedProcesses) {
     UndoLastStep();
     EXPECT_EQ(Live(), processes) << "one undo step";
   }
+  SetOpServiceHooks(OpServiceHooks{});
 }
 
 TEST_F(ProcessTileClicks, AControlClickAsksForTheContextMenu) {
