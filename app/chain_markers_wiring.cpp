@@ -54,6 +54,10 @@ void WireChainMarkers() {
   ProcMarkerHooks proc = GetProcMarkerHooks();
   proc.utilMarkersApply = UtilMarkersApply;
   proc.rebuildUtilMarkers = RebuildUtilMarkers;
+  proc.releaseUtilMarkers = [] {
+    HideUtilMarkers(true);
+    ResizeUtilMarkerTable(0);
+  };
   proc.adoptChainCS = AdoptChainCS;
   SetProcMarkerHooks(proc);
 

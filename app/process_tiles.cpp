@@ -188,10 +188,14 @@ bool DropOnProcessTile(int32_t sourceWindow, int16_t source, int16_t process, bo
   bool done = true;
   if (sourceWindow == kToolTileSource) DropTool(source, process);
   else done = DropKind(source, process);
-  // The utility markers follow whether they apply to the processes now.
+  // Markers that apply now are built and shown; markers that no longer apply are hidden and their
+  // table freed.
   const bool markersNow = MarkersApply();
-  if (markersNow != markersBefore)
+  if (markersNow && !markersBefore) {
     if (const auto rebuild = GetProcMarkerHooks().rebuildUtilMarkers) rebuild();
+  } else if (markersBefore && !markersNow) {
+    if (const auto release = GetProcMarkerHooks().releaseUtilMarkers) release();
+  }
   if (const auto update = GetTileListHooks().updateCAMPaletteItems) update();
   UpdateProcDlogItems();
   return done;
@@ -280,6 +284,37 @@ int16_t DropSelectedToolsOnProcesses(int16_t first, bool multi) {
   return dropped;
 }
 
+int32_t CopySelectedProcessesTo(int16_t index) {
+  TileList& l = Processes();
+  if (index < 1 || index > kMaxProcesses) return 0;
+  std::vector<int16_t> sources;
+  for (int16_t n = 1; n <= kMaxProcesses; ++n)
+    if (GetProcessStatus(n) == 2 && (GetTileFlags(l, n) & kTileSelected)) sources.push_back(n);
+  if (sources.empty()) return 0;
+  PushUndoState(TileListUndoKind(l));
+  std::vector<int16_t> copies;
+  int16_t at = index;
+  for (int16_t& source : sources) {
+    if (at > kMaxProcesses) break;
+    if (GetProcessStatus(at) != 0) {
+      if (!OpenGapAt(l, at, true)) break;  // the list is full
+      // The tiles from the gap on moved one row on, the sources still to copy among them.
+      for (int16_t& s : sources)
+        if (s >= at) ++s;
+    }
+    if (CopyProcess(source, at) != 0) break;
+    copies.push_back(at);
+    ++at;
+  }
+  if (!copies.empty()) {
+    DeselectAllTiles(l);
+    for (int16_t n : copies) SelectTile(l, n, false, n != copies.front());
+    InvalWindow(kProcessWindow);
+    if (const auto refresh = GetTileListHooks().updateCAMPaletteItems) refresh();
+  }
+  return int32_t(copies.size());
+}
+
 bool ProcessTileClick(int16_t item, EventRecord* event) {
   if (!event) return false;
   TileList& l = Processes();
@@ -290,7 +325,8 @@ bool ProcessTileClick(int16_t item, EventRecord* event) {
   const int32_t code = ListKindToNotifyCode(kProcessWindow);
   if (IsDoubleClick(*event)) {
     NotifySelectionListeners(code, 2, process, 0, nullptr);
-    if (extend) RemoveEmptyTileRow(l, process);
+    if (extend && GetProcessStatus(process) != 0) InsertEmptyTile(l, process);
+    else if (extend) RemoveEmptyTileRow(l, process);
     else if (GetProcessStatus(process) != 0) OpenProcessDialog(process, 3, int16_t(GetMProcessType(process)));
     SetTileDragFlag(0);
     return true;
@@ -307,7 +343,11 @@ bool ProcessTileClick(int16_t item, EventRecord* event) {
     if (!context && (GetTileFlags(l, process) & kTileSelected)) {
       bool otherList = false, region = false;
       const int32_t target = DragTiles(l, event->where, process, &otherList, &region);
-      if (target == item && !extend && !toggle) {
+      const bool copy = (event->modifiers & optionKey) != 0;
+      if (copy && target >= l.firstItem && target <= l.lastItem) {
+        if (CopySelectedProcessesTo(TileRowToIndex(l, int16_t(target), false)) > 0)
+          TileMoveToFollow(kProcessWindow, TileRowToIndex(l, int16_t(target), false));
+      } else if (target == item && !extend && !toggle) {
         DeselectAllTiles(l);
         ClickTileRow(l, item, false, false);
       } else if (target >= l.firstItem && target <= l.lastItem && target != item) {

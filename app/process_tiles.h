@@ -52,10 +52,16 @@ void DropTileOnProcesses(int32_t sourceWindow, int16_t source, int16_t process, 
 // dialog of the first one that did opens. Inside one undo group. The count of processes dropped on.
 int16_t DropSelectedToolsOnProcesses(int16_t first, bool multi);
 
+// The option-key drag of process tiles: a copy of every selected complete process (status 2)
+// lands, in their order, from index on; an occupied row is opened first (the processes from
+// there on move one row on), and a full list stops the copies there. One undo step; the copies
+// are selected. The number of copies made.
+int32_t CopySelectedProcessesTo(int16_t index);
 // A click on a process tile (item 3 and up) of window 5: a double click opens the process's
-// dialog (mode 3), or with the primary modifier closes an empty row; a click selects by the
+// dialog (mode 3), or with the primary modifier closes an empty row or opens one before a
+// process; a click selects by the
 // modifiers and drags the selected processes to another row; a plain click on an empty row
-// clears the selection. True when taken.
+// clears the selection; the option key copies the dragged processes instead. True when taken.
 bool ProcessTileClick(int16_t item, EventRecord* event);
 
 // The context menu a control-click on a list tile asks for. Empty: DoContextMenu of the window.

@@ -160,7 +160,7 @@ void WireShellWindows() {
   tiles.openOpProcessGroup = LoadOpProcessGroup;
   tiles.redrawTileEdges = [] { DrawOpTileNeighbours(); };
   tiles.managerTakes = [](int32_t command, int16_t) { return ManagerMenuCommand(command, 0, -1); };
-  tiles.openToolTile = OpenToolTile;
+  tiles.openToolTile = [](int32_t tool) { OpenToolTile(tool); };
   // Without an operation under the menu the dialogs open where they stood.
   tiles.openMoveTo = [](int16_t op) {
     if (op > 0) OpenTileMoveTo(3, op, true);

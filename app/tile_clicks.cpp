@@ -129,6 +129,8 @@ void OpenToolDialogForRow(int16_t item) {
     if (NewToolFromLastUsed(tool) < 0) return;
     SetToolStatus(tool, 2);
   }
+  // The tool's plug-ins hear of the opening before the row is selected, and may take it.
+  if (CallToolCallBacks(0, tool, nullptr) != 0) return;
   DeselectAllTiles(l);
   ClickTileRow(l, item, false, false);
   int32_t zero = 0;
@@ -140,7 +142,7 @@ void OpenToolDialogForRow(int16_t item) {
     OK_Alert(kShellAlerts, kToolRepairFailedAlert);
     return;
   }
-  OpenToolTile(tool);
+  OpenToolTile(tool, true);
 }
 
 bool OpTileClick(int16_t item, EventRecord* event) {
@@ -149,10 +151,12 @@ bool OpTileClick(int16_t item, EventRecord* event) {
   const bool extend = EventHasPrimaryModifier(event);
   const bool toggle = EventHasSecondaryModifier(event);
   const int16_t index = TileRowToIndex(l, item, false);
-  if (extend && IsDoubleClick(*event) && !Exists(l, index)) {
-    // The primary modifier's double click on an empty row closes the gap.
+  if (extend && IsDoubleClick(*event)) {
+    // The primary modifier's double click on an empty row closes the gap; on a tile it opens an
+    // empty row before that tile.
     NotifySelectionListeners(ListKindToNotifyCode(3), 2, index, 0, nullptr);
-    RemoveEmptyTileRow(l, index);
+    if (Exists(l, index)) InsertEmptyTile(l, index);
+    else RemoveEmptyTileRow(l, index);
     UpdateCurOpFromSel();
     if (GetTileListHooks().updateSyncWindow) GetTileListHooks().updateSyncWindow();
     return true;
@@ -198,9 +202,10 @@ bool ToolTileClick(int16_t item, EventRecord* event) {
   const bool extend = EventHasPrimaryModifier(event);
   const bool toggle = EventHasSecondaryModifier(event);
   const int16_t index = TileRowToIndex(l, item, false);
-  if (extend && IsDoubleClick(*event) && !Exists(l, index)) {
+  if (extend && IsDoubleClick(*event)) {
     NotifySelectionListeners(ListKindToNotifyCode(4), 2, index, 0, nullptr);
-    if (RemoveEmptyTileRow(l, index) && GetTileMoveHooks().refreshToolConsumers)
+    if (Exists(l, index)) InsertEmptyTile(l, index);  // it tells the tool consumers itself
+    else if (RemoveEmptyTileRow(l, index) && GetTileMoveHooks().refreshToolConsumers)
       GetTileMoveHooks().refreshToolConsumers();
     UpdateCurToolFromSel();
     if (GetTileListHooks().updateSyncWindow) GetTileListHooks().updateSyncWindow();
@@ -324,6 +329,21 @@ void TrackScrollArrow(TileList& l, int16_t arrow) {
   if (IsJournalRecording()) RecordScrollList(l.window, l.firstVisible);
   l.pressedArrow = -1;
   DrawNeighbours(l);
+}
+
+bool TileListKey(int16_t window, char c, EventRecord& event) {
+  constexpr intptr_t kUpArrow = 0x7E1E, kDownArrow = 0x7D1F;
+  constexpr uint8_t kPageUp = 0x0B, kPageDown = 0x0C;
+  if (window < 3 || window > 5) return false;
+  if (event.modifiers & (cmdKey | optionKey | shiftKey | controlKey)) return false;
+  const auto ch = uint8_t(c);
+  if (event.message == kUpArrow || event.message == kDownArrow)
+    ScrollTileListBy(window, false, event.message == kDownArrow);
+  else if (ch == kPageUp || ch == kPageDown)
+    ScrollTileListBy(window, true, ch == kPageDown);
+  else
+    return false;
+  return true;
 }
 
 void ScrollTileListBy(int16_t window, bool page, bool down) {

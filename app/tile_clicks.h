@@ -39,3 +39,6 @@ void TrackScrollArrow(TileList& list, int16_t arrow);
 // The keys' and the wheel's scroll of list window 3, 4 or 5 by one page or one tile, up or down;
 // the tooltip closes first. Any other window: nothing.
 void ScrollTileListBy(int16_t window, bool page, bool down);
+// The keys of a list window in front: the up and down arrows scroll one tile, Page Up and Page
+// Down one page. Any modifier, another key or another window: false, the key is not taken.
+bool TileListKey(int16_t window, char c, EventRecord& event);

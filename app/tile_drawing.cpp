@@ -28,6 +28,7 @@
 #include "document/operations.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -953,6 +954,67 @@ int32_t DragTiles(TileList& l, Point mouse, int16_t clicked, bool* moved, bool* 
     gDragHooks.notifyScripts(window, result);
   }
   return result;
+}
+
+// ---- The shift animation ---------------------------------------------------------------------
+
+namespace {
+bool (*gAnimationPresenter)() = nullptr;
+}  // namespace
+
+void SetTileAnimationPresenter(bool (*present)()) { gAnimationPresenter = present; }
+
+int16_t TileFramePictID() { return NeedsToolPosIDs() ? 10101 : 10001; }
+
+int16_t TileFrameHeight() {
+  Handle pic = GetResource(FourCC("PICT"), TileFramePictID());
+  if (!pic || !*pic) return kTileRowHeight;
+  const Rect frame = (*reinterpret_cast<PicHandle>(pic))->picFrame;
+  const int16_t h = int16_t(frame.bottom - frame.top);
+  return h > 0 ? h : kTileRowHeight;
+}
+
+Rect VisibleRowsRect(const TileList& l, int16_t low, int16_t high) {
+  Rect all{};
+  const int16_t first = std::max(low, l.firstVisible);
+  const int16_t last = std::min<int16_t>(high, int16_t(l.firstVisible + l.pageSize - 1));
+  for (int16_t i = first; i <= last; ++i) {
+    Rect r{};
+    if (!ItemRect(int16_t(l.window), TileIndexToRow(l, i, false), &r) || EmptyRect(&r)) continue;
+    if (EmptyRect(&all))
+      all = r;
+    else
+      UnionRect(&all, &r, &all);
+  }
+  return all;
+}
+
+void AnimateTileScroll(TileList& l, const Rect& rect, bool up, bool oneStep) {
+  WindowPtr w = GetWindowOfNumber(int16_t(l.window));
+  if (!w || EmptyRect(&rect)) return;
+  const int16_t height = TileFrameHeight();
+  const int16_t steps = oneStep ? int16_t(1) : height;
+  const int16_t by = oneStep ? height : int16_t(1);
+  uint32_t tick = CurrentTicks();
+  for (int16_t i = 0; i < steps; ++i) {
+    {
+      DrawScope scope(w);
+      ScrollRect(&rect, 0, up ? int16_t(-by) : by, nullptr);
+    }
+    // Each step stays on the screen for one tick; without a screen the slide is not paced. A
+    // clock that stands still (a test's) holds a step no longer than a few ticks' time.
+    if (gAnimationPresenter && gAnimationPresenter() && i + 1 < steps) {
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+      while (CurrentTicks() == tick && std::chrono::steady_clock::now() < limit) {
+      }
+      tick = CurrentTicks();
+    }
+  }
+  {
+    DrawScope scope(w);
+    InvalRect(&rect);
+  }
+  DrawTileListNeighbours(l);
 }
 
 void InstallTileDrawing() {

@@ -193,6 +193,24 @@ const TileDragHooks& GetTileDragHooks();
 int32_t DragTiles(TileList& list, Point mouse, int16_t clicked, bool* movedToOtherList, bool* inRegion,
                   int32_t* otherTarget = nullptr);
 
+// ---- The shift animation ---------------------------------------------------------------------
+
+// The height of one tile: the tile frame picture's (10101 with tool position ids, else 10001),
+// the row height when the picture is missing.
+int16_t TileFramePictID();
+int16_t TileFrameHeight();
+// Slides the rows of rect (local to the list's window) by one tile height, one pixel a step, down
+// for an insertion and up (up true) for a removal; with oneStep the whole height in one step. The
+// rows that come into view are drawn at the next update: rect is invalidated and the edge tiles
+// redrawn afterwards. While a presenter paces the steps, each step is shown and the next one waits
+// for the clock's next tick; without one the steps run at once (headless, scripts).
+void AnimateTileScroll(TileList& list, const Rect& rect, bool up, bool oneStep);
+// The rectangle of the visible rows holding indexes low to high (empty when none shows).
+Rect VisibleRowsRect(const TileList& list, int16_t low, int16_t high);
+// Shows one animation step on the screen; true when the steps are to be paced by the clock.
+// Null: no pacing.
+void SetTileAnimationPresenter(bool (*present)());
+
 // Fills the tile lists' drawing hooks (one tile, the edge tiles) with the calls above.
 void InstallTileDrawing();
 

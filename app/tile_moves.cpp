@@ -1,6 +1,7 @@
 #include "app/tile_moves.h"
 
 #include "app/tile_drawing.h"
+#include "app/window_helpers.h"
 #include "document/sync_mover.h"
 #include "document/op_tile_list_state.h"
 #include "document/processes.h"
@@ -105,7 +106,6 @@ int32_t TileListUndoKind(const TileList& l) {
 }
 
 bool OpenGapAt(TileList& l, int16_t start, bool redraw) {
-  (void)redraw;  // the shift shows at the next update either way
   if (!Movable(l) || start < 1 || start > l.count) return false;
   int16_t empty = 0;
   for (int16_t i = start; i <= l.count; ++i) {
@@ -117,6 +117,7 @@ bool OpenGapAt(TileList& l, int16_t start, bool redraw) {
   if (empty == 0) return false;
   int16_t current = GetTileListCurrent(l);
   for (int16_t i = empty; i > start; --i) Shift(l, int16_t(i - 1), i, current);
+  if (redraw) AnimateTileScroll(l, VisibleRowsRect(l, start, empty), false, false);
   InvalRows(l, start, empty);
   return true;
 }
@@ -134,6 +135,7 @@ bool InsertEmptyTile(TileList& l, int16_t index) {
   PushUndoState(TileListUndoKind(l));
   int16_t current = GetTileListCurrent(l);
   for (int16_t i = empty; i > index; --i) Shift(l, int16_t(i - 1), i, current);
+  AnimateTileScroll(l, VisibleRowsRect(l, index, empty), false, false);
   InvalRows(l, index, empty);
   ScrollIntoView(l, index);
   SetTileFlags(l, index, uint8_t(GetTileFlags(l, index) & ~(kTileSelected | kTileRangeMember)));
@@ -145,6 +147,18 @@ bool InsertEmptyTile(TileList& l, int16_t index) {
     if (mark.mode != 0 && mark.position >= index && mark.position < l.count) ++mark.position;
   }
   return true;
+}
+
+void ResetProcessListTop(TileList& l) {
+  if (l.window != kProcessWindow) return;
+  int16_t first = 0, filled = 0;
+  for (int16_t i = 1; i <= l.count && first == 0; ++i) {
+    if (Exists(l, i) && filled == 0) filled = i;
+    if (Selected(l, i) && Exists(l, i)) first = i;
+  }
+  if (first == 0) first = filled > 0 ? filled : int16_t(1);
+  ScrollTileList(l.window, first);
+  InvalWindow(kProcessWindow);
 }
 
 bool RemoveEmptyTileRow(TileList& l, int16_t index) {

@@ -30,6 +30,10 @@ bool InsertEmptyTile(TileList& list, int16_t index);
 // when index is not an empty slot of the list.
 bool RemoveEmptyTileRow(TileList& list, int16_t index);
 
+// The process list's first row shows the first selected process (the first process when none is
+// selected, index 1 when the list is empty), as far as a full page allows; the list is redrawn.
+void ResetProcessListTop(TileList& list);
+
 // Moves every selected tile of the list so that they land together, in their order, at the
 // target. fromItem and toItem are tile items (3 and up) of the source and target records, which
 // may be copies of the list's record scrolled differently. Unless forced nothing happens when

@@ -9,6 +9,7 @@
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
 #include "app/tile_lists.h"
+#include "app/tile_moves.h"
 #include "app/window_helpers.h"
 #include "app/window_openers.h"
 #include "app/window_table.h"
@@ -525,6 +526,8 @@ bool LoadOpProcessGroup(int16_t op) {
   SetCurPathCS(uint16_t(GetOpEffectiveCS(source)));
 
   OpenProcessGroup(p);
+  // The group's processes replace the list: its top shows them.
+  ResetProcessListTop(GetTileList(5));
   if (gHooks.drawCSWGLabel) gHooks.drawCSWGLabel();
   SetCurrentProcess(0);
   if (gHooks.refreshGeoWindow) gHooks.refreshGeoWindow(0);

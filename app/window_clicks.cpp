@@ -1,4 +1,5 @@
 #include "app/window_clicks.h"
+#include "app/key_commands.h"
 #include "app/process_tiles.h"
 
 #include "app/click_tests.h"
@@ -862,7 +863,11 @@ void WireWindowClicks() {
   WindowClickHooks hooks = GetWindowClickHooks();
   hooks.contextMenu = [](Point where, int16_t n) { DoContextMenu(where, n, false, 0); };
   SetWindowClickHooks(hooks);
-  for (int16_t n : {int16_t(3), int16_t(4), int16_t(5)}) RegisterContentClickHandler(n, TileListContentClick);
+  for (int16_t n : {int16_t(3), int16_t(4), int16_t(5)}) {
+    RegisterContentClickHandler(n, TileListContentClick);
+    // The arrow and page keys scroll the list window in front.
+    RegisterWindowKeyHandler(n, KeyStage::kKeySlot, TileListKey);
+  }
   // The wheel over a list window scrolls it a tile per step.
   EventPendingHooks events = GetEventPendingHooks();
   events.scrollListWindowLine = [](int16_t n, bool up) { ScrollTileListBy(n, false, !up); };

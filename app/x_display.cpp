@@ -1,5 +1,7 @@
 #include "app/x_display.h"
 
+#include "app/tile_drawing.h"
+
 #include <cstdlib>
 
 #include "app/desk_window.h"
@@ -59,10 +61,17 @@ bool StartXDisplay() {
   // The page setup and print dialogs too.
   SetPrintDialogPresenter([] { PresentX11Screen(); });
   SetPrintDialogHooks(DrawnPrintDialogHooks(ScreenBoxesAllowed));
+  // The tile lists' shifts slide on the screen a tick a step under the same rule.
+  SetTileAnimationPresenter([] {
+    if (!ScreenBoxesAllowed()) return false;
+    PresentX11Screen();
+    return true;
+  });
   return true;
 }
 
 void StopXDisplay() {
+  SetTileAnimationPresenter(nullptr);
   SetPrintDialogHooks(PrintDialogHooks{});
   SetPrintDialogPresenter(nullptr);
   SetShownFileDialog(nullptr);

@@ -10,6 +10,8 @@
 #include "app/tests/shell_window_fixture.h"
 #include "app/tests/tile_click_support.h"
 #include "app/tile_lists.h"
+#include "app/tile_moves.h"
+#include "ui/framework/tile_moves.h"
 #include "app/window_clicks.h"
 #include "document/process_groups.h"
 #include "document/processes.h"
@@ -162,6 +164,91 @@ TEST_F(ProcessTileClicks, AShiftDoubleClickOnAnEmptyRowClosesTheGap) {
   EXPECT_TRUE(gOpened.empty());
   UndoLastStep();
   EXPECT_EQ(Live(), (Table{{1, 0}, {3, 1}, {4, 2}}));
+}
+
+TEST_F(ProcessTileClicks, AShiftDoubleClickOnAProcessOpensAnEmptyRowBeforeIt) {
+  MakeProcesses({{1, 0}, {2, 1}, {3, 2}});
+  Click(4, 4, shiftKey, 100);  // row 2, process 2
+  Click(4, 4, shiftKey, 105);
+  EXPECT_EQ(Live(), (Table{{1, 0}, {3, 1}, {4, 2}}));
+  EXPECT_EQ(Selected().count(2), 0u) << "the new empty row is not selected";
+  EXPECT_TRUE(gOpened.empty()) << "no dialog opens";
+  UndoLastStep();
+  EXPECT_EQ(Live(), (Table{{1, 0}, {2, 1}, {3, 2}})) << "one undo step";
+}
+
+TEST_F(ProcessTileClicks, TheListsTopFollowsTheSelectedProcess) {
+  MakeProcesses({{12, 0}, {30, 1}, {97, 2}});
+  TileList& l = GetTileList(5);
+  // Scrolling reaches the record, as the shell's wiring makes it.
+  TileListReach reach;
+  reach.state = [](int32_t w, TileListState* out) {
+    const TileList& list = GetTileList(w);
+    *out = TileListState{list.count, list.firstVisible, list.pageSize};
+    return true;
+  };
+  reach.setFirstVisible = [](int32_t w, int16_t first) { GetTileList(w).firstVisible = first; };
+  SetTileListReach(reach);
+  struct Case {
+    const char* what;
+    std::vector<int16_t> selected;
+    int16_t first;
+  };
+  const Case cases[] = {
+      {"the first selected process", {30, 97}, 30},
+      {"none selected: the first process", {}, 12},
+      {"near the end: a full page still shows", {97}, 95},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeselectAllTiles(l);
+    for (int16_t n : c.selected) SelectTile(l, n, false, n != c.selected.front());
+    l.firstVisible = 1;
+    ResetProcessListTop(l);
+    EXPECT_EQ(l.firstVisible, c.first);
+  }
+  DisposeProcessList();
+  l.firstVisible = 40;
+  ResetProcessListTop(l);
+  EXPECT_EQ(l.firstVisible, 1) << "an empty list shows its start";
+  SetTileListReach(TileListReach{});
+}
+
+TEST_F(ProcessTileClicks, AnOptionDragCopiesTheSelectedProcesses) {
+  struct Case {
+    const char* what;
+    std::vector<tiletest::ClickStep> steps;
+    Table after;
+    std::set<int16_t> selected;
+  };
+  // The processes' tool 3 is a tool of the part, whatever an earlier test left installed.
+  OpServiceHooks tools;
+  tools.getToolStatus = [](int32_t tool) { return tool == 3 ? 2 : 0; };
+  SetOpServiceHooks(tools);
+  const Table processes = {{1, 0}, {2, 1}, {3, 2}};
+  const std::vector<Case> cases = {
+      {"one onto an empty row", {{3, 3, 0}, {3, 7, optionKey}}, {{1, 0}, {2, 1}, {3, 2}, {5, 0}}, {5}},
+      {"one onto a process: that row is opened first", {{4, 4, 0}, {4, 5, optionKey}},
+       {{1, 0}, {2, 1}, {3, 1}, {4, 2}}, {3}},
+      {"two, in their order, the later source moving on", {{3, 3, 0}, {5, 5, cmdKey}, {3, 4, optionKey}},
+       {{1, 0}, {2, 0}, {3, 2}, {4, 1}, {5, 2}}, {2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DisposeProcessList();
+    ResetProcessGroups();
+    InitProcessList();
+    ResetUndoManager();
+    GetTileList(5).firstVisible = 1;
+    MakeProcesses(processes);
+    for (const auto& p : processes) SetProcessStatus(p.first, 2);  // complete: each has a kind and a tool
+    for (const tiletest::ClickStep& s : c.steps) Click(s.item, s.release, s.modifiers);
+    EXPECT_EQ(Live(), c.after);
+    EXPECT_EQ(Selected(), c.selected);
+    UndoLastStep();
+    EXPECT_EQ(Live(), processes) << "one undo step";
+  }
+  SetOpServiceHooks(OpServiceHooks{});
 }
 
 TEST_F(ProcessTileClicks, AControlClickAsksForTheContextMenu) {

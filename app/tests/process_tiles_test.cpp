@@ -20,6 +20,7 @@
 #include "services/custom_op_registries.h"
 #include "services/run_mode.h"
 #include "tools/part/tool_list.h"
+#include "ui/processdlg/proc_popups.h"
 
 namespace {
 
@@ -128,6 +129,46 @@ TEST_F(ProcessTiles, APocketTileOnAnEmptyRowMakesAProcessWithoutADialogAndAToolT
   EXPECT_EQ(GetProcessStatus(4), 2);
   EXPECT_EQ(gOpened, (std::vector<Opened>{{4, 0, 2, false, false, 0}}));
   EXPECT_EQ(Alerts(), 0u);
+}
+
+// The utility markers follow the drop: built when they come to apply, released when they stop.
+bool gMarkersBefore = false, gMarkersAfter = false;
+int gMarkerAsks = 0;
+std::vector<std::string> gMarkerCalls;
+
+TEST_F(ProcessTiles, TheUtilityMarkersAreBuiltOrReleasedAsTheDropChangesWhetherTheyApply) {
+  const ProcMarkerHooks saved = GetProcMarkerHooks();
+  ProcMarkerHooks m;
+  // Asked before the drop and after it.
+  m.utilMarkersApply = [] { return gMarkerAsks++ == 0 ? gMarkersBefore : gMarkersAfter; };
+  m.rebuildUtilMarkers = [] { gMarkerCalls.push_back("rebuild"); };
+  m.releaseUtilMarkers = [] { gMarkerCalls.push_back("release"); };
+  SetProcMarkerHooks(m);
+  struct Case {
+    bool before, after;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {false, true, {"rebuild"}},
+      {true, false, {"release"}},
+      {true, true, {}},
+      {false, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.before) + " -> " + std::to_string(c.after));
+    DisposeProcessList();
+    ResetProcessGroups();
+    InitProcessList();
+    Process(2, 0, 1, 1, 3);
+    gMarkersBefore = c.before;
+    gMarkersAfter = c.after;
+    gMarkerAsks = 0;
+    gMarkerCalls.clear();
+    ASSERT_TRUE(DropOnProcessTile(kKindTileSource, 3, 2, false));
+    EXPECT_EQ(gMarkerAsks, 2);
+    EXPECT_EQ(gMarkerCalls, c.calls);
+  }
+  SetProcMarkerHooks(saved);
 }
 
 TEST_F(ProcessTiles, ADropOpensTheDialogInTheModeThatFits) {

@@ -15,6 +15,11 @@
 #include "app/tile_drawing.h"
 #include "app/tile_lists.h"
 #include "app/window_clicks.h"
+#include "app/event_loop.h"
+#include "app/key_commands.h"
+#include "app/tile_moves.h"
+#include "platform/windows.h"
+#include "toolkit/items/dlog_items.h"
 #include "document/op_persist.h"
 #include "document/op_services.h"
 #include "document/op_setters.h"
@@ -214,6 +219,23 @@ TEST_F(TileClicks, AShiftDoubleClickOnAnEmptyRowClosesTheGap) {
   EXPECT_EQ(Live(), (Table{{1, 10}, {3, 30}, {4, 40}}));
 }
 
+TEST_F(TileClicks, AShiftDoubleClickOnATileOpensAnEmptyRowBeforeIt) {
+  MakeOps({{1, 10}, {2, 20}, {3, 30}});
+  auto press = [](int16_t item, uint16_t modifiers, uint32_t when) {
+    QuickClickTile(OpTileClick, 3, item, modifiers, when);
+  };
+  press(4, shiftKey, 100);  // row 2, operation 2
+  press(4, shiftKey, 105);
+  EXPECT_EQ(Live(), (Table{{1, 10}, {3, 20}, {4, 30}}));
+  EXPECT_EQ(Selected().count(2), 0u) << "the new empty row is not selected";
+  UndoLastStep();
+  EXPECT_EQ(Live(), (Table{{1, 10}, {2, 20}, {3, 30}})) << "one undo step";
+  // A plain double click on a tile opens nothing new in the list.
+  press(4, 0, 200);
+  press(4, 0, 205);
+  EXPECT_EQ(Live(), (Table{{1, 10}, {2, 20}, {3, 30}}));
+}
+
 TEST_F(TileClicks, TheOptionKeyDragsTheSynchronisedOperationAlong) {
   MakeOps({{1, 10}, {2, 20}, {3, 30}});
   SetOpSync(1, 0, 5);
@@ -359,6 +381,116 @@ TEST_F(ScrollArrows, TheKeysAndTheWheelScrollATileOrAPage) {
     ScrollTileListBy(c.window, c.page, c.down);
     EXPECT_EQ(l.firstVisible, c.firstAfter) << "window " << c.window << " page " << c.page << " down " << c.down
                                             << " from " << c.first;
+  }
+}
+
+// The keys reach the list in front through the event queue and the shell's key commands.
+TEST_F(ScrollArrows, TheArrowAndPageKeysScrollTheListInFront) {
+  WireWindowClicks();
+  SelectWindow(GetWindowOfNumber(3));
+  ASSERT_EQ(GetWindowNumber(FrontWindow()), 3);
+  struct Case {
+    const char* what;
+    intptr_t message;
+    uint16_t modifiers;
+    int16_t first, firstAfter;
+  };
+  const Case cases[] = {
+      {"down arrow: one tile", 0x7D1F, 0, 1, 2},
+      {"up arrow: one tile back", 0x7E1E, 0, 4, 3},
+      {"up arrow at the top: nothing", 0x7E1E, 0, 1, 1},
+      {"page down: a page", 0x790C, 0, 1, 6},
+      {"page up: a page back", 0x740B, 0, 12, 7},
+      {"another key: nothing", 0x0061, 0, 4, 4},
+      {"control with the down arrow: not the list's", 0x7D1F, controlKey, 4, 4},
+  };
+  SetEventSourcePump(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GetTileList(3).firstVisible = c.first;
+    EventRecord e{};
+    e.what = keyDown;
+    e.message = c.message;
+    e.modifiers = c.modifiers;
+    e.where = At(5);
+    ASSERT_EQ(PostEventRecord(e), noErr);
+    EventRecord pending{};
+    for (int i = 0; i < 16 && EventAvail(everyEvent, &pending); ++i) RunEventLoopOnce();
+    EXPECT_EQ(GetTileList(3).firstVisible, c.firstAfter);
+  }
+  for (int16_t n = 3; n <= 5; ++n) RegisterWindowKeyHandler(n, KeyStage::kKeySlot, nullptr);
+  ClearWindowClickRegistries();
+}
+
+// The shift slides the rows a pixel a step: rows painted in two colours show one tile lower.
+uint32_t gPresented = 0;
+bool CountPresent() {
+  ++gPresented;
+  return true;
+}
+
+TEST_F(ScrollArrows, TheShiftSlidesTheRowsOneTileAPixelATick) {
+  WindowPtr w = GetWindowOfNumber(3);
+  TileList& l = GetTileList(3);
+  auto paint = [&] {
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(w);
+    const RGBColor red{0xFFFF, 0, 0}, green{0, 0xFFFF, 0};
+    Rect r{};
+    ASSERT_TRUE(TKGetItemRect(3, 3, &r));
+    RGBForeColor(&red);
+    PaintRect(&r);
+    ASSERT_TRUE(TKGetItemRect(3, 4, &r));
+    RGBForeColor(&green);
+    PaintRect(&r);
+    SetPort(saved);
+  };
+  auto pixel = [&](int16_t v) {
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(w);
+    RGBColor c{};
+    GetCPixel(30, v, &c);
+    SetPort(saved);
+    return (c.red >> 8) * 0x10000 + (c.green >> 8) * 0x100 + (c.blue >> 8);
+  };
+  const Rect rows = VisibleRowsRect(l, 1, 2);
+  EXPECT_EQ(rows.top, 19);
+  EXPECT_EQ(rows.bottom, 85);
+  struct Case {
+    const char* what;
+    bool up, oneStep, paced;
+    int32_t at24, at58;  // the pixels in row 1 and row 2 after the shift
+    uint32_t ticks, presented;
+  };
+  const Case cases[] = {
+      {"an insertion, paced", false, false, true, 0xFFFFFF, 0xFF0000, 33, 34},
+      {"an insertion, not paced", false, false, false, 0xFFFFFF, 0xFF0000, 0, 0},
+      {"in one step", false, true, true, 0xFFFFFF, 0xFF0000, 0, 1},
+      {"a removal", true, false, false, 0x00FF00, 0xFFFFFF, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    paint();
+    ASSERT_EQ(pixel(24), 0xFF0000);
+    ASSERT_EQ(pixel(58), 0x00FF00);
+    gPresented = 0;
+    SetTileAnimationPresenter(c.paced ? CountPresent : nullptr);
+    // The clock moves only when it is read: every pixel step waits for one tick.
+    gNow = 5000;
+    SetTickSource([] { return gNow++; });
+    const uint32_t before = gNow;
+    AnimateTileScroll(l, rows, c.up, c.oneStep);
+    const uint32_t reads = gNow - before;
+    SetTickSource(Now);
+    SetTileAnimationPresenter(nullptr);
+    EXPECT_EQ(pixel(24), c.at24);
+    EXPECT_EQ(pixel(58), c.at58);
+    EXPECT_EQ(gPresented, c.presented);
+    // One read to start, then two for each step that waits: the wait sees the next tick, which
+    // the step after it starts from.
+    EXPECT_EQ(reads, c.ticks == 0 ? 1u : 1u + 2u * c.ticks);
   }
 }
 

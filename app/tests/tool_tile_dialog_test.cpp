@@ -101,6 +101,31 @@ TEST_F(ToolTileDialog, AVetoOfTheOpeningLeavesTheDialogsToolAlone) {
   EXPECT_EQ(gToolEvents, (std::vector<std::pair<int32_t, int32_t>>{{0, 3}}));
 }
 
+// Tool event 0 comes before the row is selected: a plug-in that takes the opening leaves the
+// selection as it was, and one that lets it go sees the old selection still.
+std::vector<int16_t> gSelectedAtEvent;
+int32_t Row0Selection(int32_t, void*) {
+  gSelectedAtEvent.clear();
+  for (int16_t t = 1; t <= 10; ++t)
+    if (GetToolListFlags(t) & kTileSelected) gSelectedAtEvent.push_back(t);
+  return 0;
+}
+
+TEST_F(ToolTileDialog, ToolEventZeroComesBeforeTheRowIsSelected) {
+  SetToolListFlags(5, kTileSelected);
+  gVeto = 1;
+  OpenToolDialogForRow(5);  // tool 3
+  EXPECT_EQ(SelectedTools(), (std::vector<int16_t>{5})) << "a taken opening selects nothing";
+  gVeto = 0;
+  AddToolCallBack(0, Row0Selection);
+  gToolEvents.clear();
+  OpenToolDialogForRow(5);
+  RemoveToolCallBack(0, Row0Selection);
+  EXPECT_EQ(gSelectedAtEvent, (std::vector<int16_t>{5}));
+  EXPECT_EQ(SelectedTools(), (std::vector<int16_t>{3}));
+  EXPECT_EQ(gToolEvents, (std::vector<std::pair<int32_t, int32_t>>{{0, 3}, {1, 3}})) << "event 0 once";
+}
+
 TEST_F(ToolTileDialog, ARowOutsideTheToolTableOpensNothing) {
   GetTileList(4).firstVisible = 998;
   OpenToolDialogForRow(5);  // tool 1000

@@ -330,14 +330,14 @@ void SetHolderChoice(int32_t choice, bool quiet) {
   }
 }
 
-void OpenToolTile(int32_t tool) {
+void OpenToolTile(int32_t tool, bool eventSent) {
   if (tool < 1 || tool >= kToolTableEntries) return;
   ToolDlgBridge& b = GetToolDlgBridge();
   if (GetToolTableStatus(tool) == 0) {
     PushUndoState(3);
     if (NewToolFromLastUsed(tool) >= 0) SetToolStatus(tool, 2);
   }
-  if (CallToolCallBacks(0, tool, nullptr) != 0) return;
+  if (!eventSent && CallToolCallBacks(0, tool, nullptr) != 0) return;
   if (!GetTool(tool)) {
     SendToolDlg(kToolDlgClose, 0, nullptr);
     SetDialogToolNumber(0);

@@ -148,8 +148,10 @@ void SetHolderChoice(int32_t choice, bool quiet);
 bool MatchLatheHolderAngle(int32_t tool);
 
 // The tool list's handler of an opened tile: a tool is made on an empty tile, the tool becomes
-// current and the dialog opens on it (or is told of it when it is open).
-void OpenToolTile(int32_t tool);
+// current and the dialog opens on it (or is told of it when it is open). Tool event 0 comes
+// first and may take the opening (a non-zero answer); a caller that has sent it already passes
+// eventSent.
+void OpenToolTile(int32_t tool, bool eventSent = false);
 
 // Information (4097) and action (4098) requests for the current tool.
 int64_t GetToolInfoForDlg(int32_t code, void* record);

@@ -40,6 +40,8 @@ class ProcTabCSPopUp {
 struct ProcMarkerHooks {
   bool (*utilMarkersApply)() = nullptr;
   void (*rebuildUtilMarkers)() = nullptr;
+  // The utility markers hidden and their table emptied (they no longer apply).
+  void (*releaseUtilMarkers)() = nullptr;
   // The selected chain's CS made the current path CS; true when it was taken over.
   bool (*adoptChainCS)() = nullptr;
 };
