@@ -79,6 +79,16 @@ class ProcessTileClicks : public ShellWindowTest {
     ResetTileListRecords();
     ShellWindowTest::TearDown();
   }
+  // Each case starts from a fresh list holding just these processes, no undo step and the list at
+  // its first row.
+  static void StartFrom(const Table& processes) {
+    DisposeProcessList();
+    ResetProcessGroups();
+    InitProcessList();
+    ResetUndoManager();
+    GetTileList(5).firstVisible = 1;
+    MakeProcesses(processes);
+  }
   static void MakeProcesses(const Table& processes) {
     for (const auto& [n, kind] : processes) {
       NewProcessSlot(n);
@@ -127,12 +137,7 @@ TEST_F(ProcessTileClicks, ClicksSelectAndDragsMoveTheSelectedProcesses) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DisposeProcessList();
-    ResetProcessGroups();
-    InitProcessList();
-    ResetUndoManager();
-    GetTileList(5).firstVisible = 1;
-    MakeProcesses(processes);
+    StartFrom(processes);
     for (const Step& s : c.steps) Click(s.item, s.release, s.modifiers);
     EXPECT_EQ(Live(), c.after);
     EXPECT_EQ(Selected(), c.selected);
@@ -235,12 +240,7 @@ TEST_F(ProcessTileClicks, AnOptionDragCopiesTheSelectedProcesses) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    DisposeProcessList();
-    ResetProcessGroups();
-    InitProcessList();
-    ResetUndoManager();
-    GetTileList(5).firstVisible = 1;
-    MakeProcesses(processes);
+    StartFrom(processes);
     for (const auto& p : processes) SetProcessStatus(p.first, 2);  // complete: each has a kind and a tool
     for (const tiletest::ClickStep& s : c.steps) Click(s.item, s.release, s.modifiers);
     EXPECT_EQ(Live(), c.after);
