@@ -24,6 +24,7 @@
 #include "app/cam_palette.h"
 #include "app/event_loop.h"
 #include "app/selection_buttons.h"
+#include "app/tests/cam_palette_press.h"
 #include "app/tests/part_save_copy.h"
 #include "app/tests/program_run.h"
 #include "app/toolkit_wiring.h"
@@ -65,9 +66,6 @@ namespace OC = OpInfoContour;
 
 // Millimetres.
 constexpr double kWidth = 40, kHeight = 30, kDepth = 10, kRadius = 2, kStep = 2.5;
-constexpr int16_t kCAMWindow = 13;
-constexpr int16_t kActionsWindow = 2;
-constexpr int16_t kCAMPaletteItem = 4;
 
 struct Tool {
   const char* name;
@@ -153,29 +151,9 @@ bool MakeTheWallContour() {
   SetProcessOpInfo(1, info);
   SetCurrentProcess(1);
 
-  // Do It: a press held and released on the CAM palette's item 1, the run not waiting on the
-  // progress strip as in a script.
-  if (TKGetItemValue(kActionsWindow, kCAMPaletteItem) == 0) ToggleActionsItem(kCAMPaletteItem);
-  UpdateCAMPaletteItems();
-  if (WindowPtr cam = GetWindowOfNumber(kCAMWindow)) {
-    const Rect box = TKGetItemRecRect(kCAMWindow, 1);
-    Point at{int16_t((box.top + box.bottom) / 2), int16_t((box.left + box.right) / 2)};
-    GrafPtr was = nullptr;
-    GetPort(&was);
-    SetPort(cam);
-    LocalToGlobal(&at);
-    SetPort(was);
-    QueueMouseState(at, true);
-    QueueMouseState(at, false);
-    EventRecord doIt{};
-    doIt.what = mouseDown;
-    doIt.where = at;
-    SetScriptRunning(true);
-    HandleCAMPaletteItem(1, &doIt, false);
-    SetScriptRunning(false);
-  }
-  ClearQueuedMouseStates();
-  SetMouseState(Point{0, 0}, false);
+  // Do It: a press held and released on the CAM palette's item 1.
+  ShowCAMPalette();
+  PressCAMPaletteDoIt();
   for (int16_t op = 1; op <= kMaxOps; ++op)
     if (GetOpStatus(op) != 0) ++gSeen.ops;
   SaveProcessGroup();

@@ -22,6 +22,7 @@
 #include "app/event_loop.h"
 #include "app/pending_calls.h"
 #include "app/redo_all.h"
+#include "app/tests/cam_palette_press.h"
 #include "app/tests/part_save_copy.h"
 #include "app/tests/program_run.h"
 #include "app/toolkit_wiring.h"
@@ -67,8 +68,6 @@ using namespace surfacedpart;
 constexpr double kTopZ = 3;
 constexpr double kScallopMM = 0.1;
 constexpr int16_t kCAMWindow = 13;
-constexpr int16_t kActionsWindow = 2;
-constexpr int16_t kCAMPaletteItem = 4;
 
 struct Seen {
   bool reached = false, inches = false, dialog = false, saved = false, doItEnabled = false;
@@ -155,32 +154,10 @@ bool EditTheSurfacing() {
   gSeen.stepOverKept = ProcessOpInfo(1).get(kStepoverField);
   gSeen.stepModeAfter = ProcessOpInfo(1).get(kStepoverMode);
   CloseWindowByNumber(kProcDlogWindow);
-  // Do It: a press held and released on the CAM palette's item 1, the run not waiting on the
-  // progress strip as in a script.
-  // The CAM palette up, as its item of the actions palette shows it.
-  if (TKGetItemValue(kActionsWindow, kCAMPaletteItem) == 0) ToggleActionsItem(kCAMPaletteItem);
-  UpdateCAMPaletteItems();
+  // Do It: a press held and released on the CAM palette's item 1.
+  ShowCAMPalette();
   gSeen.doItEnabled = TKIsItemEnabled(kCAMWindow, 1);
-  if (WindowPtr cam = GetWindowOfNumber(kCAMWindow)) {
-    const Rect box = TKGetItemRecRect(kCAMWindow, 1);
-    Point at{int16_t((box.top + box.bottom) / 2), int16_t((box.left + box.right) / 2)};
-    GrafPtr was = nullptr;
-    GetPort(&was);
-    SetPort(cam);
-    LocalToGlobal(&at);
-    SetPort(was);
-    QueueMouseState(at, true);
-    QueueMouseState(at, false);
-    EventRecord doIt{};
-    doIt.what = mouseDown;
-    doIt.where = at;
-    SetScriptRunning(true);
-    HandleCAMPaletteItem(1, &doIt, false);
-    SetScriptRunning(false);
-  }
-  // The press is over: no mouse state is left for what runs next.
-  ClearQueuedMouseStates();
-  SetMouseState(Point{0, 0}, false);
+  PressCAMPaletteDoIt();
   for (int16_t op = 1; op <= kMaxOps; ++op)
     if (GetOpStatus(op) != 0) ++gSeen.ops;
   SaveProcessGroup();
