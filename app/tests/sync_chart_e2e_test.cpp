@@ -118,6 +118,12 @@ int16_t gImages = -1;
 
 class SyncChartE2E : public ReplayTest {
  protected:
+  // The chart opened as the program opens it, the program's files over the part as at start-up.
+  CSync* OpenChart() {
+    UseResFile(lang_);
+    OpenSyncChart();
+    return GetSyncChart();
+  }
   void SetUp() override {
     ReplayTest::SetUp();
     if (HasFatalFailure()) return;
@@ -264,9 +270,7 @@ class SyncChartE2E : public ReplayTest {
 TEST_F(SyncChartE2E, APlacementMakesTheSecondFlowWaitAndUndoAndADeadLockTakeItBack) {
   // Without a sync, flow 2's second operation starts before flow 1's first one ends.
   ASSERT_LT(double(Machining(4).start), double(Machining(1).end));
-  UseResFile(lang_);  // the program's files over the part, as at start-up
-  OpenSyncChart();
-  CSync* c = GetSyncChart();
+  CSync* c = OpenChart();
   ASSERT_NE(c, nullptr);
   ASSERT_TRUE(c->Built());
   ASSERT_EQ(c->List().FlowCount(), 2);
@@ -313,9 +317,7 @@ namespace {
 // A click on an operation in the chart's operation order selects it alone in the operation
 // list; a double-click opens it, which closes the open process dialogs.
 TEST_F(SyncChartE2E, ADoubleClickInTheOrderSelectsAndOpensTheOperation) {
-  UseResFile(lang_);
-  OpenSyncChart();
-  CSync* c = GetSyncChart();
+  CSync* c = OpenChart();
   ASSERT_NE(c, nullptr);
   c->EnterMode(kSyncModeOrder);
   ResetOpTileModel();
@@ -372,9 +374,7 @@ TEST_F(SyncChartE2E, DraggingAnOperationInTheOrderMovesItInTheOperationListAndUn
     SCOPED_TRACE(k.what);
     SetOpComment("three", 3);
     SetOpComment("four", 4);
-    UseResFile(lang_);
-    OpenSyncChart();
-    CSync* c = GetSyncChart();
+    CSync* c = OpenChart();
     ASSERT_NE(c, nullptr);
     c->EnterMode(kSyncModeOrder);
     ResetOpTileModel();
@@ -451,9 +451,7 @@ namespace {
 // Over a block of the chart the idle cursor is the program's start or end cursor of the half
 // under the mouse.
 TEST_F(SyncChartE2E, OverABlockTheIdleCursorShowsTheEndAClickTakes) {
-  UseResFile(lang_);
-  OpenSyncChart();
-  CSync* c = GetSyncChart();
+  CSync* c = OpenChart();
   ASSERT_NE(c, nullptr);
   c->EnterMode(kSyncModeSyncs);  // the mode that clicks a block's ends
   for (auto [top, id] : {std::pair<bool, int16_t>{true, kSyncCursorStart}, {false, kSyncCursorEnd}}) {
@@ -496,9 +494,7 @@ std::vector<::Point> OwnerFramePoints(const Rect& r) {
 // with the owner's frame in the lists' highlight colour; an operation that does not own it, and a
 // selected operation of the operation order, have none.
 TEST_F(SyncChartE2E, AnOwnerOfTheSpindleSpeedIsFramedInTheSpindleMode) {
-  UseResFile(lang_);
-  OpenSyncChart();
-  CSync* c = GetSyncChart();
+  CSync* c = OpenChart();
   ASSERT_NE(c, nullptr);
   c->EnterMode(kSyncModeSpindle);
   for (int16_t op = 1; op <= 4; ++op) ASSERT_FALSE(GetOpUseSpindleRPM(op)) << op;
@@ -576,9 +572,7 @@ TEST_F(SyncChartE2E, TheBlocksBalloonStaysThroughTheIdlePassesWhileTheMouseIsOnT
   SetBalloonHelp(true, false);
   ResetBalloonHelpState();
 
-  UseResFile(lang_);
-  OpenSyncChart();
-  CSync* c = GetSyncChart();
+  CSync* c = OpenChart();
   ASSERT_NE(c, nullptr);
   c->DrawContent(false);
   SetPort(c->GetWindow());
@@ -631,9 +625,7 @@ namespace {
 // order, and the chart shows what is left; with sync ends selected it deletes nothing.
 TEST_F(SyncChartE2E, DeleteWithTheChartInFrontTakesTheOperationsSelectedInItsOrder) {
   const int16_t front = gFrontWorkWindow;
-  UseResFile(lang_);
-  OpenSyncChart();
-  CSync* c = GetSyncChart();
+  CSync* c = OpenChart();
   ASSERT_NE(c, nullptr);
   ASSERT_NE(GetSelectionButtonHooks().syncChartCanDelete, nullptr);
   gFrontWorkWindow = kSyncChartWindow;
@@ -668,9 +660,7 @@ TEST_F(SyncChartE2E, ThePluginsAndTheUndoStepsRefreshTheChartFromTheOperations) 
       {"qv_UpdateSyncDlog", [] { qv_UpdateSyncDlog(); }},
       {"the undo's refresh by name", [] { UndoRefresh("UpdateSyncWindow"); }},
   };
-  UseResFile(lang_);
-  OpenSyncChart();
-  CSync* c = GetSyncChart();
+  CSync* c = OpenChart();
   ASSERT_NE(c, nullptr);
   for (const auto& k : callers) {
     SCOPED_TRACE(k.who);
