@@ -92,8 +92,10 @@ void ShowAndFront(int16_t window) {
   SelectWindowSlot(window, 1);
 }
 
-void Hide(int16_t window) {
-  if (WindowPtr w = GetWindowOfNumber(window)) HideWindow(w);
+// The palettes stay on the screen across a reset and a return to a prompt state: a hidden
+// palette could no longer be clicked while the actions palette still shows it on.
+void Show(int16_t window) {
+  if (WindowPtr w = GetWindowOfNumber(window)) ShowWindow(w);
 }
 
 void SetRestingState(int32_t state) {
@@ -261,7 +263,7 @@ int32_t ResetPaletteStateTo(bool bringToFront) {
   SetRestingState(kRestingState);
   gPaletteToolKind = kRestingToolKind;
   if (gHooks.refreshPalettes) gHooks.refreshPalettes();
-  Hide(kCadPaletteWindow);
+  Show(kCadPaletteWindow);
   if (bringToFront) SelectWindowSlot(kCadPaletteWindow, 1);
   if (IsOpen(kPromptWindow) && gHooks.placePromptWindow) gHooks.placePromptWindow();
   if (gHooks.refreshSlot) gHooks.refreshSlot(kCadPaletteWindow);
@@ -276,8 +278,8 @@ void InstallPaletteReset() { SetPaletteResetProc(&ResetPaletteStateTo); }
 
 void EnterPromptState(int32_t state) {
   CloseWindowByNumber(kSolutionsWindow);
-  Hide(kCadPaletteWindow);
-  Hide(kPromptWindow);
+  Show(kCadPaletteWindow);
+  Show(kPromptWindow);
   SelectWindowSlot(kPromptWindow, 1);
   SetRestingState(state);
   if (gHooks.selectPromptText) gHooks.selectPromptText();

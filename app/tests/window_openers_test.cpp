@@ -258,10 +258,8 @@ TEST_F(WindowOpeners, ThePaletteResetClosesTheConstructionWindowsAndRests) {
   EXPECT_FALSE(IsOpen(11));
   EXPECT_FALSE(IsOpen(15));
   EXPECT_TRUE(IsOpen(10));
-  EXPECT_FALSE(Shown(10)) << "the palette is hidden";
-  // Brought to the front while hidden: it is the front slot, and in front once shown again.
+  EXPECT_TRUE(Shown(10)) << "the palette stays on the screen for the next construction";
   EXPECT_EQ(GetFrontWindowSlot(), 10);
-  ShowWindow(GetWindowOfNumber(10));
   EXPECT_TRUE(Front(10));
   EXPECT_EQ(GetPaletteState(), kPaletteResting);
   EXPECT_EQ(gPaletteToolState, 40);
@@ -302,16 +300,16 @@ TEST_F(WindowOpeners, BeforeThePalettesAreSetUpOnlyAnActiveLayerIsEnded) {
   EXPECT_EQ(gPaletteToolKind, 3) << "the tool kind stays";
 }
 
-TEST_F(WindowOpeners, APromptStateHidesThePalettesAndRaisesThePrompt) {
+TEST_F(WindowOpeners, APromptStateShowsThePalettesAndRaisesThePrompt) {
   for (int16_t n : {10, 11, 15}) Open(n);
+  for (int16_t n : {10, 11}) HideWindow(GetWindowOfNumber(n));
   Open(300);
   EnterPromptState(22);
   EXPECT_FALSE(IsOpen(15));
-  EXPECT_FALSE(Shown(10));
-  EXPECT_FALSE(Shown(11));
+  EXPECT_TRUE(Shown(10));
+  EXPECT_TRUE(Shown(11));
   EXPECT_EQ(GetFrontWindowSlot(), 11);
-  ShowWindow(GetWindowOfNumber(11));
-  EXPECT_TRUE(Front(11)) << "raised while hidden";
+  EXPECT_TRUE(Front(11));
   EXPECT_EQ(GetPaletteState(), 22);
   EXPECT_EQ(gPaletteToolState, 22);
   EXPECT_EQ(gCalls, (std::vector<std::string>{"select prompt text", "clear prompt line"}));
