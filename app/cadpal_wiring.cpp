@@ -23,6 +23,7 @@
 #include "toolkit/table/window_table.h"
 #include "toolkit/window_numbers.h"
 #include "platform/dialogs.h"
+#include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_values.h"
 #include "ui/dialogs/cad_palette.h"
 #include "ui/dialogs/cadpalette/construction_prompt.h"
@@ -31,11 +32,14 @@
 #include "ui/dialogs/cadpalette/palette_tools.h"
 #include "ui/dialogs/cadpalette/prompt_window.h"
 #include "ui/dialogs/point_on_arc.h"
+#include "ui/framework/cs_wg_popups.h"
 #include "ui/dialogs/hole_extract_dialog.h"
 
 namespace {
 
 void (*gNextInitWindow)(int16_t) = nullptr;
+// The palette's workgroup list switch, item 20 on every level.
+constexpr int16_t kWorkgroupSwitchItem = 20;
 int16_t gFramedRectEntry = 0;
 
 // The construction windows are made and set up by their own opener.
@@ -62,6 +66,23 @@ void FrameRectangleEntry(int16_t item) {
 }
 
 }  // namespace
+
+void WorkgroupListSwitch(int16_t window, int16_t item) {
+  if (!TKIsItemEnabled(window, item)) return;
+  const bool wasOn = TKGetItemValue(window, item) != 0;
+  // Held down while off, the switch offers the part's workgroups (and a new one) instead of
+  // opening the list.
+  if (!wasOn && IsClickHeld(window, item)) {
+    TrackWGPopUp(window, item);
+    return;
+  }
+  // The palette's switch and the prompt's picture button flip alike.
+  TKSetItemValue(window, item, wasOn ? 0 : 1, true);
+  if (!wasOn)
+    CreateListDialog(kWGListWindow);
+  else
+    CloseWindowByNumber(kWGListWindow);
+}
 
 void WireConstructionWindows() {
   ConstructionWindowHooks h;
@@ -104,6 +125,8 @@ void WirePromptWindow() {
   // The prompt takes the palette's place (the toolbox aligns native windows itself).
   s.alignToPalette = [] { AlignWindowTo(kCadPaletteWindowNumber, kPromptWindow, false); };
   s.entryEdited = UpdatePromptOKItems;
+  s.workgroupListItem = WorkgroupListSwitch;
+  s.workgroupSettingsItem = ToggleWGPalette;
   // Entity labels typed into the dialogs' fields ("P12", "L3") are read from the items' texts.
   GeoServiceHooks geo = GetGeoServiceHooks();
   geo.getItemText = [](void* dialog, int16_t item, StringPtr out) {
@@ -136,14 +159,7 @@ void WirePromptWindow() {
   tools.mainLevelFunction = [](int32_t function) {
     if (function == 5) ConnectSelection();
     if (function == 12) ToggleWGPalette();
-    if (function == 11) {
-      // Item 20 switches the workgroup list dialog (window 52) on and off.
-      TKTogglePictItem(kCADPalWindow, 20);
-      if (TKGetItemValue(kCADPalWindow, 20) != 0)
-        CreateListDialog(52);
-      else
-        CloseWindowByNumber(52);
-    }
+    if (function == 11) WorkgroupListSwitch(kCADPalWindow, kWorkgroupSwitchItem);
   };
   // The construction windows the tools open: the engraving window (item 10 of the shapes) and
   // the shape offset palette (item 11) toggle; the others are made by their initialisers.

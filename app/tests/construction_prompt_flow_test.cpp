@@ -9,6 +9,7 @@
 #include "app/undo_hooks.h"
 #include "document/undo/undo_manager.h"
 #include "document/undo_registry.h"
+#include "app/window_helpers.h"
 #include "app/window_openers.h"
 #include "app/window_table.h"
 #include "display/geowindow/display_options.h"
@@ -16,6 +17,9 @@
 #include "geometry/constructions/construction_io.h"
 #include "geometry/entity_access.h"
 #include "geometry/select_list.h"
+#include "platform/events.h"
+#include "platform/menus.h"
+#include "platform/quickdraw.h"
 #include "platform/resources.h"
 #include "services/res_access.h"
 #include "toolkit/items/dlog_items.h"
@@ -29,6 +33,7 @@
 #include "ui/dialogs/cadpalette/construction_windows.h"
 #include "ui/dialogs/cadpalette/prompt_window.h"
 #include "ui/dialogs/coord_rows.h"
+#include "ui/framework/cs_wg_popups.h"
 #include "geometry/entity_creation.h"
 #include "geometry/workgroups.h"
 #include "pathdata/constructions/palette_constructions.h"
@@ -464,4 +469,62 @@ TEST_F(ConstructionPromptFlow, EditingTheEntryFieldsEnablesOKAndApplyOnceBothNam
     EXPECT_EQ(TKIsItemEnabled(kPromptWindow, kPromptOKItem), s.enabled);
     EXPECT_EQ(TKIsItemEnabled(kPromptWindow, kPromptApplyItem), s.enabled);
   }
+}
+
+// The prompt's workgroup list switch (item 24) through the input queue: pressed and held in its
+// lower-left corner while it is off, it shows the workgroup pop-up, whose choice makes that
+// workgroup current, and stays off; a press released at once flips it on, and then a held
+// press flips it off again without any pop-up.
+TEST_F(ConstructionPromptFlow, AHeldPressOnTheWorkgroupSwitchOffersTheWorkgroupsAPlainOneFlipsIt) {
+  int16_t index = 0;
+  const int16_t first = GetCurWG();
+  const int16_t second = NewWorkgroup(&index);
+  ASSERT_GT(second, 0);
+  ASSERT_NE(second, first);
+  ASSERT_EQ(GetCurWG(), first);
+  GetGeoSelectList().Add(Point3(0, 0), false);
+  GetGeoSelectList().Add(Point3(3, 4), false);
+  ShowCADPalette();
+  Hit(kCADPalWindow, 2);
+  WindowPtr w = GetWindowOfNumber(kPromptWindow);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(TKGetItemValue(kPromptWindow, 24), 0);
+  Rect r{};
+  ASSERT_TRUE(TKGetItemRect(kPromptWindow, 24, &r));
+  auto Global = [w](int16_t h, int16_t v) {
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(w);
+    Point p{v, h};
+    LocalToGlobal(&p);
+    SetPort(saved);
+    return p;
+  };
+  const Point corner = Global(int16_t(r.left + 1), int16_t(r.bottom - 1));
+  const Point upper = Global(int16_t((r.left + r.right) / 2), int16_t(r.top + 1));
+
+  // Held in the corner: the pop-up's second entry is the new workgroup.
+  SetMouseState(corner, true);
+  PostMenuChoice(kWGPopUpMenuID, 2);
+  Hit(kPromptWindow, 24);
+  EXPECT_EQ(GetCurWG(), second);
+  EXPECT_EQ(TKGetItemValue(kPromptWindow, 24), 0) << "the pop-up leaves the switch off";
+
+  // Released at once: the switch flips on; the queued choice of an unused pop-up stays unread.
+  SetMouseState(upper, true);
+  EventRecord up{};
+  up.what = mouseUp;
+  up.where = upper;
+  ASSERT_EQ(PostEventRecord(up), noErr);
+  Hit(kPromptWindow, 24);
+  EXPECT_EQ(TKGetItemValue(kPromptWindow, 24), 1);
+  EXPECT_EQ(GetCurWG(), second);
+
+  // Held while on: no pop-up, the switch goes off and the workgroup stays.
+  SetMouseState(corner, true);
+  Hit(kPromptWindow, 24);
+  EXPECT_EQ(TKGetItemValue(kPromptWindow, 24), 0);
+  EXPECT_EQ(GetCurWG(), second);
+  SetMouseState(corner, false);
+  FlushEvents(everyEvent, 0);
 }

@@ -237,6 +237,12 @@ void HandlePromptItem(int16_t item) {
       ChangedDefaults(kW);
       UpdateAxisLabels(kW);
       return;
+    case 10:
+      if (gHooks.workgroupListItem) gHooks.workgroupListItem(kW, 24);
+      return;
+    case 11:
+      if (gHooks.workgroupSettingsItem) gHooks.workgroupSettingsItem();
+      return;
     case 13:
       if (gHooks.runExtraCommand) gHooks.runExtraCommand();
       return;

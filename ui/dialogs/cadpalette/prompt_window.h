@@ -34,6 +34,10 @@ struct PromptSetupHooks {
   void (*alignToPalette)() = nullptr;
   // An entry field (5, 7, 9, 11) was edited: OK and Apply follow whether every entry is filled.
   void (*entryEdited)() = nullptr;
+  // Items 24 and 25: the workgroup list switch and the workgroup settings window (58), as the
+  // CAD palette's own items do them but on window 11.
+  void (*workgroupListItem)(int16_t window, int16_t item) = nullptr;
+  void (*workgroupSettingsItem)() = nullptr;
 };
 void SetPromptSetupHooks(const PromptSetupHooks& hooks);
 
