@@ -1,5 +1,6 @@
 #include "app/window_table.h"
 #include "app/window_clicks.h"
+#include "app/window_open_commands.h"
 
 #include "geometry/param_geo_context.h"
 #include "platform/toolbox_util.h"
@@ -370,8 +371,12 @@ void ShowCommunication() {
     CloseWindowByNumber(kCommunication);
     return;
   }
-  if (!gHooks.openDialogWindow || !gHooks.openDialogWindow(24, kCommunication))
+  if (!gHooks.openDialogWindow || !gHooks.openDialogWindow(24, kCommunication)) {
     KvLogInfo("the communication window could not be opened");
+    return;
+  }
+  // The window opened from the posting dialog is set up as the menu's opening sets it up.
+  if (const auto& open = GetWindowOpenCommandHooks(); open.setUpComWindow) open.setUpComWindow();
 }
 
 void RefreshMaterialDisplay() {

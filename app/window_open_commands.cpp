@@ -36,7 +36,7 @@ void SetWindowOpenCommandHooks(const WindowOpenCommandHooks& hooks) { gHooks = h
 const WindowOpenCommandHooks& GetWindowOpenCommandHooks() { return gHooks; }
 
 void OpenComWindow() { OpenOrFront(kComWindow, 24, gHooks.setUpComWindow); }
-void OpenComSetUpWindow() { OpenOrFront(kComSetUpWindow, 26, gHooks.setUpComSetUpWindow); }
+void OpenComSetUpWindow() { OpenOrFront(kComSetUpWindow, 25, gHooks.setUpComSetUpWindow); }
 void OpenConPocWallsWindow() { OpenOrFront(kConPocWallsWindow, 67, gHooks.setUpConPocWallsWindow); }
 void OpenConWallsWindow() { OpenOrFront(kConWallsWindow, 66, gHooks.setUpConWallsWindow); }
 void OpenDlogPrefWindow() { OpenOrFront(kDlogPrefWindow, 152, gHooks.setUpDlogPrefWindow); }

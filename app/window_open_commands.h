@@ -51,7 +51,7 @@ const WindowOpenCommandHooks& GetWindowOpenCommandHooks();
 // Window numbers and the dialog resources they open from.
 enum : int16_t {
   kComWindow = 43,            // DLOG 24
-  kComSetUpWindow = 44,       // DLOG 26
+  kComSetUpWindow = 44,       // DLOG 25
   kMaterialWindow = 23,       // DLOG 28
   kHelixWindow = 63,          // DLOG 38
   kDlogPrefWindow = 88,       // DLOG 152

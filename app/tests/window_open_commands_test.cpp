@@ -58,7 +58,7 @@ class WindowOpenCommands : public ShellWindowTest {
     gLog.clear();
     KvSetLogSink([](bool, const std::string& line) { gLog.push_back(line); });
     std::vector<Res> res = {{FourCC("DITL"), 500, DitlBytes()}};
-    for (int16_t dlog : {24, 26, 28, 38, 63, 66, 67, 151, 152}) res.push_back({FourCC("DLOG"), dlog, DlogBytes(std::to_string(dlog))});
+    for (int16_t dlog : {24, 25, 26, 28, 38, 63, 66, 67, 151, 152}) res.push_back({FourCC("DLOG"), dlog, DlogBytes(std::to_string(dlog))});
     MakeResFile(root_ + "app.rsc", res);
     refnums.appRefNum = openresfile((root_ + "app.rsc").c_str(), fsRdPerm);
     ASSERT_GT(refnums.appRefNum, 0);
@@ -104,7 +104,7 @@ TEST_F(WindowOpenCommands, EachOpensItsDialogOnceAndBringsItForwardAfterwards) {
     int16_t window, dlog;
   };
   const Case cases[] = {
-      {&OpenComWindow, 43, 24},     {&OpenComSetUpWindow, 44, 26}, {&OpenDlogPrefWindow, 88, 152},
+      {&OpenComWindow, 43, 24},     {&OpenComSetUpWindow, 44, 25}, {&OpenDlogPrefWindow, 88, 152},
       {&OpenConWallsWindow, 90, 66}, {&OpenConPocWallsWindow, 94, 67}, {&OpenHelixWindow, 63, 38},
   };
   for (const Case& c : cases) {
