@@ -5,6 +5,7 @@
 // undone, and a placement that would make the flows wait on each other is refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -37,6 +38,8 @@
 #include "document/undo/list_undo_states.h"
 #include "document/undo/undo_manager.h"
 #include "document/undo/undo_seams.h"
+#include "geometry/coord_systems.h"
+#include "geometry/machine_cs.h"
 #include "machine/tests/progitr/replay_test_support.h"
 #include "platform/cursors.h"
 #include "platform/dialogs.h"
@@ -679,6 +682,152 @@ TEST_F(SyncChartE2E, ThePluginsAndTheUndoStepsRefreshTheChartFromTheOperations) 
     SetOpSync(4, 4, 0);
     k.refresh();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The mill-turn with a sub spindle facing the main one, both reached by both turrets: 1 and 3
+// work on the main spindle (work piece 1), 2 and 4 on the sub spindle (work piece 2), and 1 and 4
+// own their spindle's speed. 3 cuts 3 here, so that every block is tall enough for its frame.
+class SyncChartTwoSpindles : public SyncChartE2E {
+ protected:
+  void SetUp() override {
+    SyncChartE2E::SetUp();
+    if (HasFatalFailure()) return;
+    CMachDef d;
+    ASSERT_TRUE(d.read_from_file(KV_APP_TEST_DATA "/millturn_2flow_sub_spindle.mtk")) << d.last_error();
+    SetCurrentMachineDef(d);
+    ASSERT_EQ(GetWPCount(), 2);
+    CPath p;
+    ASSERT_TRUE(p.open_ex(0, int16_t(OpSlotPathIndex(0, GetOpDataIndex(3))), false, 1, 0));
+    p.clear();
+    p.append(Move(kFeatLine, {0.8, 0, 0}, {0.8, 0, -3}));
+    ASSERT_TRUE(p.close());
+    for (int16_t op : {2, 4}) SetOpCS(op, WPStdCS(2, kStdXZ));
+    for (int16_t op = 1; op <= 4; ++op) ASSERT_EQ(GetCSWorkpiece(GetOpCS(op)), op % 2 ? 1 : 2) << op;
+    SetOpUseSpindleRPM(1, true);
+    SetOpUseSpindleRPM(4, true);
+  }
+  static void Press(CSync* c, int16_t control) {
+    const Rect r = c->Control(control)->GetRect();
+    ClickAt(c, ::Point{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)});
+  }
+  static const SyncItem* ItemOf(CSync* c, int16_t op) {
+    int32_t f = -1, i = -1;
+    if (!c->List().FindItemOfOp(op, &f, &i)) return nullptr;
+    return c->List().Item(f, i);
+  }
+  // The operations shown as the current work piece's owners, read back from the chart's items
+  // and from the owner frame in the window's port.
+  static std::vector<int16_t> MarkedOwners(CSync* c) {
+    std::vector<int16_t> marked;
+    for (int16_t op = 1; op <= 4; ++op) {
+      const SyncItem* it = ItemOf(c, op);
+      EXPECT_NE(it, nullptr) << op;
+      if (it && it->selected) marked.push_back(op);
+    }
+    c->DrawContent(false);
+    for (int16_t op = 1; op <= 4; ++op) {
+      const Rect r = c->OpRect(op);
+      if (r.bottom - r.top <= 12) {
+        ADD_FAILURE() << op << " is too short for its frame to be looked at";
+        continue;
+      }
+      const bool framed = std::find(marked.begin(), marked.end(), op) != marked.end();
+      for (const ::Point& p : OwnerFramePoints(r))
+        EXPECT_EQ(WindowPixel(c, p) == kTileHiliteRGB, framed) << op << " at " << p.h << "," << p.v;
+    }
+    return marked;
+  }
+  // The pixels of the hatching laid over a block of another work piece's operation.
+  static int32_t HatchPixels(CSync* c, int16_t op) {
+    const Rect r = c->OpRect(op);
+    int32_t n = 0;
+    for (int16_t v = int16_t(r.top + 1); v < r.bottom - 1; ++v)
+      for (int16_t h = int16_t(r.left + 1); h < r.right - 1; ++h) n += WindowPixel(c, ::Point{v, h}) == 0x737373u;
+    return n;
+  }
+};
+
+// The spindle-speed mode is entered through its radio; the selector then names the current work
+// piece, and each step of it marks the owners of the new work piece and hatches the others.
+TEST_F(SyncChartTwoSpindles, SteppingTheWorkPieceMarksItsOwnersAgain) {
+  CSync* c = OpenChart();
+  ASSERT_NE(c, nullptr);
+  ASSERT_TRUE(c->Control(kSyncModeSpindle)->IsEnabled()) << "a spindle both flows reach";
+  Press(c, kSyncModeSpindle);
+  ASSERT_EQ(c->Mode(), kSyncModeSpindle);
+  for (int16_t n : {kSyncCtlPrevWP, kSyncCtlNextWP}) EXPECT_TRUE(c->Control(n)->IsEnabled()) << n;
+  const struct {
+    int16_t press;  // 0: none, the mode just entered
+    const char* title;
+    std::vector<int16_t> owners;
+    std::vector<int16_t> hatched;
+  } steps[] = {
+      {0, "1:Main spindle", {1}, {2, 4}},
+      {kSyncCtlNextWP, "2:Sub spindle", {4}, {1, 3}},
+      {kSyncCtlNextWP, "1:Main spindle", {1}, {2, 4}},  // round past the last
+      {kSyncCtlPrevWP, "2:Sub spindle", {4}, {1, 3}},   // and back past the first
+      {kSyncCtlPrevWP, "1:Main spindle", {1}, {2, 4}},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.title);
+    if (s.press) Press(c, s.press);
+    EXPECT_STREQ(c->Control(kSyncCtlWPName)->GetTitle(), s.title);
+    EXPECT_EQ(MarkedOwners(c), s.owners);
+    for (int16_t op = 1; op <= 4; ++op) {
+      const bool other = std::find(s.hatched.begin(), s.hatched.end(), op) != s.hatched.end();
+      if (other) EXPECT_GT(HatchPixels(c, op), 20) << op << " is another work piece's";
+      else EXPECT_EQ(HatchPixels(c, op), 0) << op << " is the current work piece's";
+    }
+  }
+  // Stepping changes what is shown, not who owns the speed.
+  for (int16_t op = 1; op <= 4; ++op) EXPECT_EQ(GetOpUseSpindleRPM(op), op == 1 || op == 4) << op;
+}
+
+// In the spindle-speed mode only the current work piece's operations answer a click or Select All;
+// a click on another work piece's operation changes nothing.
+TEST_F(SyncChartTwoSpindles, OnlyTheCurrentWorkPiecesOperationsCanBeMadeOwners) {
+  CSync* c = OpenChart();
+  ASSERT_NE(c, nullptr);
+  Press(c, kSyncModeSpindle);
+  ASSERT_EQ(c->Mode(), kSyncModeSpindle);
+  auto owners = [] {
+    std::vector<int16_t> v;
+    for (int16_t op = 1; op <= 4; ++op)
+      if (GetOpUseSpindleRPM(op)) v.push_back(op);
+    return v;
+  };
+  // The main spindle's: 2 is the sub spindle's and answers nothing, 3 becomes an owner.
+  ClickAt(c, BlockPoint(c, 2, true));
+  EXPECT_EQ(owners(), (std::vector<int16_t>{1, 4}));
+  EXPECT_FALSE(ItemOf(c, 2)->selected);
+  ClickAt(c, BlockPoint(c, 3, true));
+  EXPECT_EQ(owners(), (std::vector<int16_t>{1, 3, 4}));
+  EXPECT_EQ(MarkedOwners(c), (std::vector<int16_t>{1, 3}));
+  // A click on 1, still the main spindle's, gives its speed up; one on 4 does nothing.
+  ClickAt(c, BlockPoint(c, 1, true));
+  ClickAt(c, BlockPoint(c, 4, true));
+  EXPECT_EQ(owners(), (std::vector<int16_t>{3, 4}));
+
+  // On the sub spindle 2 answers, and 3 no longer does.
+  Press(c, kSyncCtlNextWP);
+  ASSERT_STREQ(c->Control(kSyncCtlWPName)->GetTitle(), "2:Sub spindle");
+  ClickAt(c, BlockPoint(c, 3, true));
+  EXPECT_EQ(owners(), (std::vector<int16_t>{3, 4}));
+  ClickAt(c, BlockPoint(c, 4, true));
+  EXPECT_EQ(owners(), (std::vector<int16_t>{3}));
+  EXPECT_EQ(MarkedOwners(c), (std::vector<int16_t>{}));
+
+  // The program's Select All with the chart in front takes the sub spindle's operations only.
+  const int16_t front = gFrontWorkWindow;
+  gFrontWorkWindow = kSyncChartWindow;
+  SelectAllInFrontList();
+  gFrontWorkWindow = front;
+  EXPECT_EQ(owners(), (std::vector<int16_t>{2, 3, 4}));
+  EXPECT_EQ(MarkedOwners(c), (std::vector<int16_t>{2, 4}));
 }
 
 }  // namespace
