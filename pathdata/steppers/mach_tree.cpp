@@ -1979,58 +1979,195 @@ const trMatrix& ShiftedLinearFrameInv(const InterpSet& set, const MachTree::Node
   return k.frame;
 }
 
-// Moves each linear axis of the set by its part of d (in the axes' own frame), leaving the axes
-// the mask skips where they stand.
-void AddToLinearAxes(InterpSet& set, int32_t skipMask, const TPt3d& d) {
-  const double dv[3] = {d.x, d.y, d.z};
+// The set's slots a posing places (bit i for slot i): every slot holding an axis but those whose
+// axis letter the mask skips, which stay where they stand.
+int32_t PlacedSlots(const InterpSet& set, int32_t skipMask) {
+  int32_t placed = 0;
   for (int i = 0; i < 3; ++i) {
-    AxisNode* ax = set.linear[i].node.get();
+    const AxisNode* ax = set.linear[i].node.get();
     if (!ax) break;
     // Most posings skip no axis: no slot's index is then asked.
     if (skipMask != 0) {
       const int k = ax->axis_index();
       if (k >= 0 && k < 31 && (skipMask & (1 << k))) continue;
     }
-    ax->set_state(ax->state() + dv[i]);
+    placed |= 1 << i;
   }
+  return placed;
+}
+
+// The placed slots' axes at 0, their values before in was. The posing measures the frames with
+// them there, so that each axis is then set from the chains' fixed part alone: its value is the
+// difference of the target and what the other frames add, not a sum carried on from wherever
+// the axis stood (which would leave the last bits of every pose depending on the one before).
+void ZeroPlacedSlots(InterpSet& set, int32_t placed, double was[3]) {
+  for (int i = 0; i < 3; ++i)
+    if (placed & (1 << i)) was[i] = set.linear[i].node->set_state(0.0);
+}
+// In the reverse order: an axis in two slots gets back the value its first slot found.
+void RestorePlacedSlots(InterpSet& set, int32_t placed, const double was[3]) {
+  for (int i = 3; i-- > 0;)
+    if (placed & (1 << i)) set.linear[i].node->set_state(was[i]);
+}
+void SetPlacedSlots(InterpSet& set, int32_t placed, const TPt3d& v) {
+  const double dv[3] = {v.x, v.y, v.z};
+  for (int i = 0; i < 3; ++i)
+    if (placed & (1 << i)) set.linear[i].node->set_state(dv[i]);
+}
+
+// The fixed part of the last shift posing (the translation of a in b with the placed slots at 0)
+// with what it depends on besides the tree's shape: the two frames, the holds, the placed slots
+// and the value of every other axis on both chains. Most steps move only the set's own axes, and
+// then the chains are not read again: their fixed part stands. Kept for the thread, as the frame.
+struct FixedPartKept {
+  static constexpr int kAxes = 16;  // chains with more other axes are read at every posing
+  bool valid = false;
+  uint64_t shape = 0;
+  const MachTree::Node* a = nullptr;
+  const MachTree::Node* b = nullptr;
+  int32_t kinds = 0;
+  int32_t placed = 0;
+  const AxisNode* slot[3] = {};
+  int32_t side[3] = {};
+  int others = 0;
+  const AxisNode* other[kAxes] = {};
+  uint64_t bits[kAxes] = {};
+  // A linear axis away from 0 adds its direction times its value: where the direction lives and
+  // its bits (the same for every posing while the tree's shape stands, unless edited in place).
+  const TPt3d* dirAt[kAxes] = {};
+  uint64_t dir[kAxes][3] = {};
+  double m[3] = {};
+};
+thread_local FixedPartKept gFixedPart;
+
+FixedPartKept& FixedPartKeptHere() {
+  FixedPartKept* k = &gFixedPart;
+  asm("" : "+r"(k));
+  return *k;
+}
+
+bool FixedPartStands(const FixedPartKept& k, const MachTree::Node& a, const MachTree::Node& b, const InterpSet& set,
+                     int32_t kinds, int32_t placed, uint64_t shape) {
+  if (!k.valid || k.shape != shape || k.a != &a || k.b != &b || k.kinds != kinds || k.placed != placed) return false;
+  for (int i = 0; i < 3; ++i)
+    if (set.linear[i].node.get() != k.slot[i] || set.linear[i].side != k.side[i]) return false;
+  uint64_t differ = 0;
+  for (int i = 0; i < k.others; ++i) {
+    differ |= std::bit_cast<uint64_t>(k.other[i]->state()) ^ k.bits[i];
+    if (const TPt3d* d = k.dirAt[i])
+      differ |= (std::bit_cast<uint64_t>(d->x) ^ k.dir[i][0]) | (std::bit_cast<uint64_t>(d->y) ^ k.dir[i][1]) |
+                (std::bit_cast<uint64_t>(d->z) ^ k.dir[i][2]);
+  }
+  return differ == 0;
+}
+
+// Keeps the fixed part just found, when every slot axis sits on one of the two chains (a slot
+// elsewhere has a chain of its own, which is read again) and the chains' other axes fit.
+void KeepFixedPart(FixedPartKept& k, const MachTree::Node& a, const MachTree::Node& b, const InterpSet& set,
+                   int32_t kinds, int32_t placed, uint64_t shape, const double m[3]) {
+  k.valid = false;
+  int others = 0;
+  int onChains = 0;
+  for (const MachTree::Node* top : {&a, &b}) {
+    for (const MachTree::Node* at = top; at; at = at->parent_node()) {
+      const AxisNode* ax = MachTree::AsAxis(at);
+      if (!ax) continue;
+      // A placed slot's value is the posing's own; a skipped one stays, and counts as any other.
+      bool placedSlot = false;
+      for (int i = 0; i < 3; ++i) {
+        if (set.linear[i].node.get() != ax) continue;
+        onChains |= 1 << i;
+        placedSlot |= (placed & (1 << i)) != 0;
+      }
+      if (placedSlot) continue;
+      if (others == FixedPartKept::kAxes) return;
+      k.other[others] = ax;
+      k.bits[others] = std::bit_cast<uint64_t>(ax->state());
+      k.dirAt[others] = nullptr;
+      if (ax->frame_kind() == MachTree::Node::FrameKind::LinearAxis) {
+        const TPt3d* d = &static_cast<const MachTree::LinearAxisNode*>(ax)->direction;
+        k.dirAt[others] = d;
+        k.dir[others][0] = std::bit_cast<uint64_t>(d->x);
+        k.dir[others][1] = std::bit_cast<uint64_t>(d->y);
+        k.dir[others][2] = std::bit_cast<uint64_t>(d->z);
+      }
+      ++others;
+    }
+  }
+  for (int i = 0; i < 3; ++i)
+    if (set.linear[i].node && !(onChains & (1 << i))) return;
+  k.shape = shape;
+  k.a = &a;
+  k.b = &b;
+  k.kinds = kinds;
+  k.placed = placed;
+  for (int i = 0; i < 3; ++i) {
+    k.slot[i] = set.linear[i].node.get();
+    k.side[i] = set.linear[i].side;
+  }
+  k.others = others;
+  for (int r = 0; r < 3; ++r) k.m[r] = m[r];
+  k.valid = true;
+}
+
+// Reads the fixed part of a's translation in b with the placed slots at 0 (left there), or
+// answers false, having put them back, when the frames do not only shift.
+bool ReadFixedPart(const MachTree::Node& a, const MachTree::Node& b, InterpSet& set, int32_t kinds, int32_t placed,
+                   uint64_t& shape, double m[3]) {
+  double was[3] = {0, 0, 0};
+  ZeroPlacedSlots(set, placed, was);
+  // Read once the slots stand at 0: the reads below edit no tree's shape.
+  shape = MachTree::ShapeEditCount();
+  MachTree::ShiftChain cb, ca;
+  bool ok = cb.Read(b, HoldFilter(kinds & 0xffff), shape) && ca.Read(a, HoldFilter((kinds >> 16) & 0xffff), shape);
+  if (ok) {
+    const TPt3d tb = cb.translation(), ta = ca.translation();
+    // A frame whose translation is not finite is inverted by the general inverse. The difference
+    // is finite only when both frames' translations are, so that it answers first for both.
+    MachTree::ShiftedTranslation(ta, tb, m);
+    ok = FinitePoint(TPt3d{m[0], m[1], m[2]}) || (FinitePoint(tb) && FinitePoint(ta));
+  }
+  // Each slot's frame only shifts too (a finite frame's ancestors on its chain are finite).
+  for (int i = 0; ok && i < 3; ++i) {
+    const AxisNode* s = set.linear[i].node.get();
+    if (!s) break;
+    if (const double* known = MachTree::ShiftChain::Known(*s, shape)) {
+      if (!FinitePoint(TPt3d{known[0], known[1], known[2]})) ok = false;
+      continue;
+    }
+    if (ca.Holds(s) || cb.Holds(s)) continue;
+    MachTree::ShiftChain own;
+    if (!own.Read(*s, nullptr, shape) || !FinitePoint(own.translation())) ok = false;
+  }
+  if (!ok) RestorePlacedSlots(set, placed, was);
+  return ok;
 }
 
 }  // namespace
 
+// Each axis it places is set from the frames measured with the placed axes at 0 (the target less
+// the chains' fixed part), on the sums here as on the products below, so that a pose never
+// depends on where the axes stood before.
 bool PositionInterpLinearAxesByShifts(const MachTree::Node& a, const MachTree::Node& b, InterpSet& set, int32_t kinds,
                                       int32_t skipMask, const TPt3d& p) {
-  ShiftedFrameKept& kept = ShiftedFrameKeptHere();
-  // Read once: the reads below edit no tree's shape.
-  const uint64_t shape = MachTree::ShapeEditCount();
-  MachTree::ShiftChain cb, ca;
-  if (!cb.Read(b, HoldFilter(kinds & 0xffff), shape) || !ca.Read(a, HoldFilter((kinds >> 16) & 0xffff), shape))
-    return false;
-  const TPt3d tb = cb.translation(), ta = ca.translation();
-  // A frame whose translation is not finite is inverted by the general inverse. The difference
-  // is finite only when both frames' translations are, so that it answers first for both.
+  ShiftedFrameKept& keptFrame = ShiftedFrameKeptHere();
+  FixedPartKept& kept = FixedPartKeptHere();
+  const int32_t placed = PlacedSlots(set, skipMask);
+  uint64_t shape = MachTree::ShapeEditCount();
   double m[3];
-  MachTree::ShiftedTranslation(ta, tb, m);
-  if (!FinitePoint(TPt3d{m[0], m[1], m[2]}) && (!FinitePoint(tb) || !FinitePoint(ta))) return false;
-  // Each slot's frame only shifts too (a finite frame's ancestors on its chain are finite).
-  int n = 0;
-  for (const auto& s : set.linear) {
-    if (!s.node || n == 3) break;
-    ++n;
-    if (const double* known = MachTree::ShiftChain::Known(*s.node, shape)) {
-      if (!FinitePoint(TPt3d{known[0], known[1], known[2]})) return false;
-      continue;
-    }
-    if (ca.Holds(s.node.get()) || cb.Holds(s.node.get())) continue;
-    MachTree::ShiftChain own;
-    if (!own.Read(*s.node, nullptr, shape) || !FinitePoint(own.translation())) return false;
+  if (FixedPartStands(kept, a, b, set, kinds, placed, shape)) {
+    for (int r = 0; r < 3; ++r) m[r] = kept.m[r];
+  } else {
+    if (!ReadFixedPart(a, b, set, kinds, placed, shape, m)) return false;
+    KeepFixedPart(kept, a, b, set, kinds, placed, shape, m);
   }
-  const trMatrix& frame = ShiftedLinearFrameInv(set, b, kept, shape);
+  const trMatrix& frame = ShiftedLinearFrameInv(set, b, keptFrame, shape);
   const TPt3d d = p - TPt3d{m[0], m[1], m[2]};
   // TransformNorm's sums, in its order, without the call and the trip of d through memory.
   const auto& f = frame.m;
-  const TPt3d moved{f[0][0] * d.x + f[0][1] * d.y + f[0][2] * d.z, f[1][0] * d.x + f[1][1] * d.y + f[1][2] * d.z,
-                    f[2][0] * d.x + f[2][1] * d.y + f[2][2] * d.z};
-  AddToLinearAxes(set, skipMask, moved);
+  const TPt3d placedAt{f[0][0] * d.x + f[0][1] * d.y + f[0][2] * d.z, f[1][0] * d.x + f[1][1] * d.y + f[1][2] * d.z,
+                       f[2][0] * d.x + f[2][1] * d.y + f[2][2] * d.z};
+  SetPlacedSlots(set, placed, placedAt);
   return true;
 }
 
@@ -2044,6 +2181,9 @@ void PositionInterpLinearAxes(const NodePtr& a, const NodePtr& b, InterpSet& set
 void PositionInterpLinearAxesByMatrices(const NodePtr& a, const NodePtr& b, InterpSet& set, int32_t kinds,
                                         int32_t skipMask, const TPt3d& p) {
   if (!a || !b) return;
+  const int32_t placed = PlacedSlots(set, skipMask);
+  double was[3] = {0, 0, 0};
+  ZeroPlacedSlots(set, placed, was);
   auto holdB = HoldChain(b, kinds & 0xffff);
   auto holdA = HoldChain(a, (kinds >> 16) & 0xffff);
   trMatrix m;
@@ -2051,7 +2191,7 @@ void PositionInterpLinearAxesByMatrices(const NodePtr& a, const NodePtr& b, Inte
   ConcatMatrices(m, a->matrix());
   TPt3d d = p - TPt3d{m.m[0][3], m.m[1][3], m.m[2][3]};
   TransformNorm(d, GetInterpLinearFrameInv(set, *b));
-  AddToLinearAxes(set, skipMask, d);
+  SetPlacedSlots(set, placed, d);
   holdA.reset();
   holdB.reset();
 }

@@ -971,9 +971,11 @@ TEST(InterpSets, PosingByShiftsMatchesTheMatrixProductsToTheBit) {
        {312.5, -47.125, 88.0625}, 15.0},
       {"a system axis the rotary hold zeroes", false, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -150.25},
        {312.5, -47.125, 88.0625}, 0, -1, "SystemAxis:X", 2 << 16},
-      {"an axis at infinity", false, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -150.25}, {312.5, -47.125, 88.0625},
+      // A placed axis's own value is never read (it is posed from 0): at a non-number it still
+      // takes the sums, and reaches what the products reach.
+      {"an axis at infinity", true, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -150.25}, {312.5, -47.125, 88.0625},
        0, -1, "X", 0, inf},
-      {"an axis at NaN", false, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -150.25}, {312.5, -47.125, 88.0625}, 0, -1,
+      {"an axis at NaN", true, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -150.25}, {312.5, -47.125, 88.0625}, 0, -1,
        "X", 0, std::nan("")},
       {"an infinite part datum", false, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -150.25}, {inf, 0, 0}},
   };
@@ -1267,6 +1269,169 @@ TEST(InterpSets, PosingByShiftsFollowsEveryChangeOfTheSlotsBetweenPosings) {
   }
 }
 
+TEST(InterpSets, APoseDoesNotDependOnWhereTheAxesStoodBefore) {
+  // Each axis is set from the chains' fixed part: two rigs alike but for where their axes stand
+  // (one fresh, one sent elsewhere first, one with its axes at non-numbers) reach every target
+  // with the same bits, on the sums and on the products alike.
+  const double inf = std::numeric_limits<double>::infinity();
+  const ShiftRigCase cases[] = {
+      {"a plain three-axis mill", true},
+      {"slanted linear axes", true, {0.6, 0.8, 0}, {-0.28, 0.96, 0.0}, {0.1, -0.2, 0.9746794344808963}},
+      {"large offsets and a negative zero", true, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-0.0, 1e-300, -3.5e12},
+       {1e15, -7e-3, 0.1}},
+      {"a table turned to 30 degrees", false, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -150.25},
+       {312.5, -47.125, 88.0625}, 0, 30.0},
+  };
+  const TPt3d targets[] = {{0.1, 0.2, 0.3}, {-12.345678901234, 7.0000001, 1e-9}, {1e6 / 3, -1e5 / 7, 2.5}};
+  const double starts[][3] = {{0.7, -1e-7, 3e5}, {inf, -inf, std::nan("")}, {-0.0, 1e300, 0.1 + 0.2}};
+  for (const ShiftRigCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& start : starts) {
+      for (const TPt3d& p : targets) {
+        ShiftRig fresh(c), moved(c);
+        NodePtr axes[] = {moved.x, moved.y, moved.z};
+        for (int k = 0; k < 3; ++k) MachTree::AsAxis(axes[k])->set_state(start[k]);
+        for (ShiftRig* r : {&fresh, &moved}) {
+          if (!PositionInterpLinearAxesByShifts(*r->tool, *r->part, r->set, c.kinds, 0, p))
+            PositionInterpLinearAxesByMatrices(r->tool, r->part, r->set, c.kinds, 0, p);
+        }
+        ASSERT_EQ(fresh.bits(), moved.bits()) << start[0] << " " << p.x << " " << p.y << " " << p.z;
+        // And again by the products from where the sums left them: still the same bits.
+        PositionInterpLinearAxesByMatrices(moved.tool, moved.part, moved.set, c.kinds, 0, p);
+        ASSERT_EQ(fresh.bits(), moved.bits());
+      }
+    }
+  }
+  // On the plain mill with every offset exact, each axis is the one rounding of its exact value:
+  // the target less the tool's and the part's offsets.
+  const ShiftRigCase mill{"mill", true};
+  for (const TPt3d& p : targets) {
+    ShiftRig r(mill);
+    MachTree::AsAxis(r.x)->set_state(0.1 + 0.7);
+    ASSERT_TRUE(PositionInterpLinearAxesByShifts(*r.tool, *r.part, r.set, 0, 0, p));
+    const long double exact[3] = {(long double)p.x + 312.5L, (long double)p.y - 47.125L,
+                                  (long double)p.z + (150.25L + 88.0625L)};
+    EXPECT_EQ(Val(r.x), (double)exact[0]);
+    EXPECT_EQ(Val(r.y), (double)exact[1]);
+    EXPECT_EQ(Val(r.z), (double)exact[2]);
+  }
+}
+
+TEST(InterpSets, ARefusedPosingLeavesEveryAxisWhereItStood) {
+  // The sums refuse a turned table after measuring with the placed axes at 0: each axis gets
+  // its value back, an axis named by two slots too, and the products then pose as from anywhere.
+  struct Case {
+    const char* what;
+    bool xTwice;
+  };
+  const Case cases[] = {{"three axes", false}, {"X in the first and the last slot", true}};
+  const ShiftRigCase turned{"a table turned to 30 degrees", false, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -150.25},
+                            {312.5, -47.125, 88.0625}, 0, 30.0, "X", 0, 3.25};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShiftRig r(turned), other(turned);
+    MachTree::AsAxis(r.y)->set_state(-0.0);
+    MachTree::AsAxis(r.z)->set_state(1e-300);
+    if (c.xTwice) {
+      // Z is then in no slot: it stays where it stands on both.
+      r.set.linear[2] = r.set.linear[0], other.set.linear[2] = other.set.linear[0];
+      MachTree::AsAxis(other.z)->set_state(1e-300);
+    }
+    const auto before = r.bits();
+    EXPECT_FALSE(PositionInterpLinearAxesByShifts(*r.tool, *r.part, r.set, 0, 0, {1, 2, 3}));
+    EXPECT_EQ(r.bits(), before);
+    PositionInterpLinearAxesByMatrices(r.tool, r.part, r.set, 0, 0, {1, 2, 3});
+    PositionInterpLinearAxesByMatrices(other.tool, other.part, other.set, 0, 0, {1, 2, 3});
+    EXPECT_EQ(r.bits(), other.bits());
+  }
+}
+
+TEST(InterpSets, PosingByShiftsFollowsEveryChangeOfTheChainsOtherFramesBetweenPosings) {
+  // The chains' fixed part is kept from one posing to the next while the tree's shape and the
+  // chains' other axes stand. Changes that leave the shape as it is, made alike on two rigs
+  // between posings, each posed twice: the sums must keep matching the products to the bit.
+  struct Rig {
+    NodePtr root = Root(), x, y, z, v, w, tool, part;
+    InterpSet set;
+    Rig() {
+      x = Lin(root, "X", 0, {1, 0, 0}, 0);
+      y = Lin(x, "Y", 1, {0, 1, 0}, 1);
+      z = Lin(y, "Z", 2, {0, 0, 1}, 2);
+      v = Lin(z, "V", 3, {0, 0, 1}, 4);  // a quill under Z, in no slot
+      trMatrix shift;
+      tool = std::make_shared<MachTree::DatumNode>("T", "", NodeID{NodeID::Tool, 1, 0},
+                                                   TranslationMatrix(shift, {0, 0, -150.25}));
+      MachTree::AddChild(v, tool);
+      w = Lin(root, "W", 4, {0, 0, 1}, 5);  // a knee under the part, in no slot
+      part = std::make_shared<MachTree::DatumNode>("P", "", NodeID{NodeID::Part, 1, 0},
+                                                   TranslationMatrix(shift, {312.5, -47.125, 88.0625}));
+      MachTree::AddChild(w, part);
+      set.linear[0] = {MachTree::AsAxis(x), 0};
+      set.linear[1] = {MachTree::AsAxis(y), 0};
+      set.linear[2] = {MachTree::AsAxis(z), 0};
+    }
+    void turn(const NodePtr& n, const TPt3d& d) {
+      std::static_pointer_cast<MachTree::LinearAxisNode>(n)->direction = d;
+      n->InvalidateSubtree();
+    }
+    std::array<uint64_t, 5> bits() const {
+      return {std::bit_cast<uint64_t>(Val(x)), std::bit_cast<uint64_t>(Val(y)), std::bit_cast<uint64_t>(Val(z)),
+              std::bit_cast<uint64_t>(Val(v)), std::bit_cast<uint64_t>(Val(w))};
+    }
+  };
+  constexpr int32_t kKeepY = 1 << 1;
+  trMatrix shift;
+  const struct {
+    const char* what;
+    std::function<void(Rig&)> change;
+    int32_t keep = 0;
+  } steps[] = {
+      {"nothing changed", [](Rig&) {}},
+      {"the quill moved", [](Rig& r) { MachTree::AsAxis(r.v)->set_state(2.5); }},
+      {"the quill by one bit", [](Rig& r) { MachTree::AsAxis(r.v)->set_state(std::nextafter(2.5, 3.0)); }},
+      {"the quill slanted", [](Rig& r) { r.turn(r.v, {0, 0.6, 0.8}); }},
+      {"the knee moved", [](Rig& r) { MachTree::AsAxis(r.w)->set_state(-7.125); }},
+      {"the knee to a negative zero", [](Rig& r) { MachTree::AsAxis(r.w)->set_state(-0.0); }},
+      {"the knee back", [](Rig& r) { MachTree::AsAxis(r.w)->set_state(-7.125); }},
+      {"the tool's datum changed",
+       [&shift](Rig& r) {
+         std::static_pointer_cast<MachTree::DatumNode>(r.tool)->set_datum(TranslationMatrix(shift, {0, 0, -99.5}));
+       }},
+      {"the part's datum changed",
+       [&shift](Rig& r) {
+         std::static_pointer_cast<MachTree::DatumNode>(r.part)->set_datum(TranslationMatrix(shift, {1, 2, 3}));
+       }},
+      {"Y kept where it stands", [](Rig&) {}, kKeepY},
+      {"the kept Y moved", [](Rig& r) { MachTree::AsAxis(r.y)->set_state(0.3); }, kKeepY},
+      {"the kept Y slanted", [](Rig& r) { r.turn(r.y, {0.28, 0.96, 0}); }, kKeepY},
+      {"Y placed again", [](Rig&) {}},
+      {"the tool's datum back", [&shift](Rig& r) {
+         std::static_pointer_cast<MachTree::DatumNode>(r.tool)->set_datum(TranslationMatrix(shift, {0, 0, -150.25}));
+       }},
+  };
+  Rig shifts, products;
+  const TPt3d targets[] = {{0.1, 0.2, 0.3}, {-12.345678901234, 7.0000001, 1e-9}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change(shifts);
+    step.change(products);
+    for (int twice = 0; twice < 2; ++twice) {
+      for (const TPt3d& p : targets) {
+        ASSERT_TRUE(PositionInterpLinearAxesByShifts(*shifts.tool, *shifts.part, shifts.set, 0, step.keep, p));
+        PositionInterpLinearAxesByMatrices(products.tool, products.part, products.set, 0, step.keep, p);
+        ASSERT_EQ(shifts.bits(), products.bits()) << p.x << " " << p.y << " " << p.z;
+        trMatrix m;
+        MachTree::GetNodeTransform(*shifts.tool, *shifts.part, m);
+        if (step.keep == 0) {
+          EXPECT_NEAR(m.m[0][3], p.x, 1e-9);
+          EXPECT_NEAR(m.m[1][3], p.y, 1e-9);
+          EXPECT_NEAR(m.m[2][3], p.z, 1e-9);
+        }
+      }
+    }
+  }
+}
+
 TEST(InterpSets, PosingByShiftsSeesOneFieldOfAnySlotChangedAlone) {
   // The kept frame of the slots' directions answers only while every slot holds the node, side
   // and direction bits it was found for. One field of one slot changed between two posings, each
@@ -1484,9 +1649,11 @@ TEST(NodeTransforms, ShiftedChainsGiveTheProductsBits) {
        {312.5, -47.125, 88.0625}, 0, 30.0},
       {"a tool datum turned about Z", false, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -150.25},
        {312.5, -47.125, 88.0625}, 15.0},
-      {"an axis at infinity", false, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -150.25}, {312.5, -47.125, 88.0625},
+      // A placed axis's own value is never read (it is posed from 0): at a non-number it still
+      // takes the sums, and reaches what the products reach.
+      {"an axis at infinity", true, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -150.25}, {312.5, -47.125, 88.0625},
        0, -1, "X", 0, inf},
-      {"an axis at NaN", false, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -150.25}, {312.5, -47.125, 88.0625}, 0, -1,
+      {"an axis at NaN", true, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -150.25}, {312.5, -47.125, 88.0625}, 0, -1,
        "X", 0, std::nan("")},
   };
   auto same = [](const trMatrix& a, const trMatrix& b) {
