@@ -49,6 +49,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <vector>
 #include <string>
 
@@ -431,10 +432,13 @@ class WorkingInTheWindow : public ::testing::Test {
     std::error_code ec;
     if (!where_.root.empty()) fs::remove_all(where_.root, ec);
     if (!installation_.empty()) fs::remove_all(installation_, ec);
+    for (const programrun::PrivateHome& h : extraHomes_)
+      if (!h.root.empty()) fs::remove_all(h.root, ec);
   }
   std::string Binary() const { return (program_ / fs::path(KV_PROGRAM_BINARY).filename()).string(); }
 
   programrun::PrivateHome where_;
+  std::vector<programrun::PrivateHome> extraHomes_;  // the oracles' runs
   std::string installation_;
   fs::path program_;
   xtest::XvfbServer server_;
@@ -452,36 +456,57 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
   const int samplesRow = RowOf(program_.string(), "samples"), partRow = RowOf(samples, "demo-mill.ekvx");
   ASSERT_GE(samplesRow, 0);
   ASSERT_GE(partRow, 0);
-  // The oracle: the headless picture of the demo part at the geometry window's size.
+  // The oracles, each run in a private home of its own while the session's program starts, and
+  // waited for before the session opens the part: the headless picture of the demo part at the
+  // geometry window's size, the picture with every operation selected (for step 4), and the NC
+  // file the demo script writes from the installation (for step 6).
   constexpr int kGeoWidth = 800, kGeoHeight = 600;
-  const std::string want = where_.root + "demo-mill.png";
-  const programrun::ProgramRun png = programrun::RunProgram(
-      Binary(), {"-png", want, "-size", std::to_string(kGeoWidth) + "x" + std::to_string(kGeoHeight), samples + "/demo-mill.ekvx"},
-      where_, {}, std::chrono::minutes(2));
-  ASSERT_EQ(png.exitCode, 0) << png.output;
-  DecodedPNG wantPart;
-  ASSERT_TRUE(ReadPNGFile(want.c_str(), &wantPart, &error)) << error;
-  // And with every operation selected, for step 4.
-  const std::string wantPathsFile = where_.root + "demo-mill-paths.png";
-  const programrun::ProgramRun pathsPng = programrun::RunProgram(
-      KV_MAKE_VIEW_PART,
-      {program_.string(), "render", samples + "/demo-mill.ekvx", wantPathsFile, "-size",
-       std::to_string(kGeoWidth) + "x" + std::to_string(kGeoHeight)},
-      where_, {}, std::chrono::minutes(2));
-  ASSERT_EQ(pathsPng.exitCode, 0) << pathsPng.output;
-  DecodedPNG wantPaths;
-  ASSERT_TRUE(ReadPNGFile(wantPathsFile.c_str(), &wantPaths, &error)) << error;
+  const std::string size = std::to_string(kGeoWidth) + "x" + std::to_string(kGeoHeight);
+  const auto oracleHome = [this](const char* name) {
+    extraHomes_.push_back(programrun::MakePrivateHome(name));
+    return extraHomes_.back();
+  };
+  const programrun::PrivateHome pngHome = oracleHome("kv-session-png"), renderHome = oracleHome("kv-session-render"),
+                                demoHome = oracleHome("kv-session-demo");
+  ASSERT_FALSE(pngHome.root.empty() || renderHome.root.empty() || demoHome.root.empty());
+  const std::string want = pngHome.root + "demo-mill.png";
+  const std::string wantPathsFile = renderHome.root + "demo-mill-paths.png";
+  std::future<programrun::ProgramRun> pngRun = std::async(std::launch::async, [&] {
+    return programrun::RunProgram(Binary(), {"-png", want, "-size", size, samples + "/demo-mill.ekvx"}, pngHome, {},
+                                  std::chrono::minutes(2));
+  });
+  std::future<programrun::ProgramRun> renderRun = std::async(std::launch::async, [&] {
+    return programrun::RunProgram(KV_MAKE_VIEW_PART,
+                                  {program_.string(), "render", samples + "/demo-mill.ekvx", wantPathsFile, "-size", size},
+                                  renderHome, {}, std::chrono::minutes(2));
+  });
+  std::future<programrun::ProgramRun> demoRun = std::async(std::launch::async, [&] {
+    return programrun::RunProgram(Binary(), {"-s", "samples/demo.txt"}, demoHome, {}, std::chrono::minutes(2));
+  });
+  programrun::ProgramRun png, pathsPng, demo;
+  bool oraclesMade = false;
+  DecodedPNG wantPart, wantPaths;
   // An empty place of the window: 20 pixels all round black in the picture with the paths, off
   // the palette, searched from the bottom middle.
   Point blank{0, 0};
-  for (int y = kGeoHeight - 21; y > 150 && blank.h == 0; --y)
-    for (int x = kGeoWidth / 2; x < kGeoWidth - 21 && blank.h == 0; ++x) {
-      bool clear = true;
-      for (int dy = -20; dy <= 20 && clear; ++dy)
-        for (int dx = -20; dx <= 20 && clear; ++dx) clear = Pixel(wantPaths, x + dx, y + dy) == 0;
-      if (clear) blank = Point{int16_t(y), int16_t(x)};
-    }
-  ASSERT_NE(blank.h, 0) << "the picture with the paths has no empty place";
+  const auto waitForOracles = [&] {
+    png = pngRun.get();
+    pathsPng = renderRun.get();
+    demo = demoRun.get();
+    std::string unread;
+    if (png.exitCode != 0 || pathsPng.exitCode != 0 || demo.exitCode != 0 || !ReadPNGFile(want.c_str(), &wantPart, &unread) ||
+        !ReadPNGFile(wantPathsFile.c_str(), &wantPaths, &unread))
+      return false;
+    for (int y = kGeoHeight - 21; y > 150 && blank.h == 0; --y)
+      for (int x = kGeoWidth / 2; x < kGeoWidth - 21 && blank.h == 0; ++x) {
+        bool clear = true;
+        for (int dy = -20; dy <= 20 && clear; ++dy)
+          for (int dx = -20; dx <= 20 && clear; ++dx) clear = Pixel(wantPaths, x + dx, y + dy) == 0;
+        if (clear) blank = Point{int16_t(y), int16_t(x)};
+      }
+    oraclesMade = blank.h != 0;
+    return oraclesMade;
+  };
 
   // The server's screen, which the program's window fills.
   constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
@@ -613,7 +638,9 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
           FileMenuShown(fileMenu, menu, &menuWhy);
           return client.SendDeleteWindow(window);
         }
-        // "Open...": the open dialog, over the installation's folder.
+        // "Open...": the open dialog, over the installation's folder, once the oracles are made
+        // (a run that had the part open would make it read-only to the session).
+        if (!waitForOracles()) return client.SendDeleteWindow(window);
         click(Middle(menu.open));
         const DecodedPNG dialog = wait(dialogUp, &dialogShown);
         KeepPicture(dialog, "05-open-dialog.png");
@@ -872,6 +899,11 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
         closed = true;
       },
       std::chrono::minutes(2), {"DISPLAY=" + server_.display()});
+  if (pngRun.valid()) waitForOracles();
+  ASSERT_EQ(png.exitCode, 0) << png.output;
+  ASSERT_EQ(pathsPng.exitCode, 0) << pathsPng.output;
+  ASSERT_EQ(demo.exitCode, 0) << demo.output;
+  ASSERT_TRUE(oraclesMade) << "the oracles' pictures could not be read, or the picture with the paths has no empty place";
   ASSERT_FALSE(run.timedOut) << run.output;
   ASSERT_TRUE(found) << "no window named Korvanex on " << server_.display() << ": " << why << "\n" << run.output;
   ASSERT_TRUE(pointer) << "no XTest pointer on " << server_.display();
@@ -907,8 +939,9 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
   EXPECT_TRUE(questionShown) << "step 7: File > Exit drew no save question";
   EXPECT_TRUE(closed);
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  if (closed)
+  if (closed) {
     EXPECT_LT(std::chrono::steady_clock::now() - answered, 10s) << "step 7: the program did not end soon after No";
+  }
   EXPECT_EQ(programrun::ReadText(partFile), partBefore) << "step 7: No changed the part file";
   if (!posted) return;
   // The NC program, as LinuxCNC reads it, and as the demo script writes it from the same part.
@@ -917,8 +950,6 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
   const int status = programrun::InterpretNc(KV_SCRIPTS_DIR, samples + "/demo-mill.tbl", ncFile, &read);
   if (status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
   EXPECT_EQ(status, 0) << read << "\n" << program;
-  const programrun::ProgramRun demo = programrun::RunProgram(Binary(), {"-s", "samples/demo.txt"}, where_, {}, std::chrono::minutes(2));
-  ASSERT_EQ(demo.exitCode, 0) << demo.output;
   const std::string scripted = programrun::ReadText(samples + "/out/demo-mill.ngc");
   ASSERT_FALSE(scripted.empty()) << demo.output;
   EXPECT_EQ(program, scripted) << "step 6: the posting form's NC program differs from the demo script's";
