@@ -387,9 +387,23 @@ void DrawOwnLook(DialogPeek d, int16_t itemNo, DialogItem& it) {
     default:
       break;
   }
-  if (!text.empty()) {
-    MoveTo(int16_t(box.left + 2), int16_t(box.top + 12));
-    DrawText(text.data(), 0, int16_t(std::min<size_t>(text.size(), 32767)));
+  if (text.empty()) return;
+  // A field's text stays inside its frame: a long path would run over the items beside it.
+  RgnHandle was = nullptr, inside = nullptr;
+  if (BaseKind(it.type) == editText) {
+    was = NewRgn();
+    inside = NewRgn();
+    GetClip(was);
+    RectRgn(inside, &box);
+    SectRgn(inside, was, inside);
+    SetClip(inside);
+  }
+  MoveTo(int16_t(box.left + 2), int16_t(box.top + 12));
+  DrawText(text.data(), 0, int16_t(std::min<size_t>(text.size(), 32767)));
+  if (was) {
+    SetClip(was);
+    DisposeRgn(was);
+    DisposeRgn(inside);
   }
 }
 

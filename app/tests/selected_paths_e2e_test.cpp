@@ -11,6 +11,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,8 @@ class SelectedPathsRun : public ::testing::Test {
   void TearDown() override {
     std::error_code ec;
     if (!where_.root.empty()) fs::remove_all(where_.root, ec);
+    for (const programrun::PrivateHome& h : homes_)
+      if (!h.root.empty()) fs::remove_all(h.root, ec);
   }
   DecodedPNG Read(const std::string& path) {
     DecodedPNG img;
@@ -70,53 +74,69 @@ class SelectedPathsRun : public ::testing::Test {
     EXPECT_TRUE(ReadPNGFile(path.c_str(), &img, &error)) << path << ": " << error;
     return img;
   }
-  // The geometry window after the script's lines that follow the part's opening.
-  DecodedPNG WindowAfter(const std::string& name, const std::string& lines) {
-    const std::string script = where_.root + name + ".txt", shot = where_.root + name + ".png";
-    std::ofstream(script) << "OPEN_FILE \"" + part_ + "\"\n" + lines;
-    const programrun::ProgramRun run = programrun::RunProgram(KV_PROGRAM_BINARY, {"-s", script, "-shot", shot}, where_,
-                                                              {}, std::chrono::minutes(2));
-    EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    return GeoWindowOf(Read(shot));
+  // A run of the program (or make_view_part) in a private home of its own, so that the runs can
+  // go on side by side.
+  std::future<programrun::ProgramRun> Start(const std::string& binary, const std::vector<std::string>& args) {
+    homes_.push_back(programrun::MakePrivateHome("kv-selpaths-run"));
+    const programrun::PrivateHome home = homes_.back();
+    return std::async(std::launch::async, [binary, args, home] {
+      return programrun::RunProgram(binary, args, home, {}, std::chrono::minutes(2));
+    });
   }
+  // A run whose script opens the part and plays the lines that follow, its screen shot at the end.
+  std::future<programrun::ProgramRun> StartWindowAfter(const std::string& name, const std::string& lines) {
+    const std::string script = where_.root + name + ".txt";
+    std::ofstream(script) << "OPEN_FILE \"" + part_ + "\"\n" + lines;
+    return Start(KV_PROGRAM_BINARY, {"-s", script, "-shot", ShotOf(name)});
+  }
+  std::string ShotOf(const std::string& name) const { return where_.root + name + ".png"; }
   programrun::PrivateHome where_;
+  std::vector<programrun::PrivateHome> homes_;
   std::string part_;
 };
 
 TEST_F(SelectedPathsRun, TheSelectedOperationsPathsAppearAndGoWithTheSelection) {
   const std::string size = std::to_string(kGeoWidth) + "x" + std::to_string(kGeoHeight);
   const std::string plainFile = where_.root + "plain.png", pathsFile = where_.root + "paths.png";
-  const programrun::ProgramRun plainRun = programrun::RunProgram(
-      KV_PROGRAM_BINARY, {"-png", plainFile, "-size", size, part_}, where_, {}, std::chrono::minutes(2));
-  ASSERT_EQ(plainRun.exitCode, 0) << plainRun.output;
-  const programrun::ProgramRun pathsRun =
-      programrun::RunProgram(KV_MAKE_VIEW_PART, {KV_PROGRAM_DIR, "render", part_, pathsFile, "-size", size}, where_, {},
-                             std::chrono::minutes(2));
-  ASSERT_EQ(pathsRun.exitCode, 0) << pathsRun.output;
+  const std::string selectAll = Click(1, 0) + Click(kDemoOps, kShift);
+  enum Want { kPlain, kPaths };
+  const struct {
+    const char* name;
+    std::string lines;
+    Want want;
+  } cases[] = {
+      {"opened", "", kPlain},
+      {"all-selected", selectAll, kPaths},
+      {"one-then-all", Click(3, 0) + selectAll, kPaths},
+      {"cleared", selectAll + Click(kDemoOps + 2, 0), kPlain},
+  };
+  // The oracles and the cases' runs side by side: each is a program of its own.
+  std::future<programrun::ProgramRun> plainRun = Start(KV_PROGRAM_BINARY, {"-png", plainFile, "-size", size, part_});
+  std::future<programrun::ProgramRun> pathsRun =
+      Start(KV_MAKE_VIEW_PART, {KV_PROGRAM_DIR, "render", part_, pathsFile, "-size", size});
+  std::vector<std::future<programrun::ProgramRun>> runs;
+  for (const auto& c : cases) runs.push_back(StartWindowAfter(c.name, c.lines));
+  const programrun::ProgramRun plainDone = plainRun.get(), pathsDone = pathsRun.get();
+  std::vector<programrun::ProgramRun> done;
+  for (auto& r : runs) done.push_back(r.get());
+  ASSERT_EQ(plainDone.exitCode, 0) << plainDone.output;
+  ASSERT_EQ(pathsDone.exitCode, 0) << pathsDone.output;
   const DecodedPNG plain = Read(plainFile), paths = Read(pathsFile);
   ASSERT_EQ(paths.width, kGeoWidth);
   ASSERT_EQ(paths.height, kGeoHeight);
   // The two oracles tell the cases apart: the demo's paths cover many pixels.
   ASSERT_GT(xtest::DifferingPixels(plain, paths), 2000u);
 
-  const std::string selectAll = Click(1, 0) + Click(kDemoOps, kShift);
-  const struct {
-    const char* name;
-    std::string lines;
-    const DecodedPNG* want;
-  } cases[] = {
-      {"opened", "", &plain},
-      {"all-selected", selectAll, &paths},
-      {"one-then-all", Click(3, 0) + selectAll, &paths},
-      {"cleared", selectAll + Click(kDemoOps + 2, 0), &plain},
-  };
-  for (const auto& c : cases) {
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
     SCOPED_TRACE(c.name);
-    const DecodedPNG shown = WindowAfter(c.name, c.lines);
-    ASSERT_EQ(shown.rgb.size(), c.want->rgb.size());
+    EXPECT_FALSE(done[i].timedOut);
+    EXPECT_EQ(done[i].exitCode, 0) << done[i].output;
+    const DecodedPNG shown = GeoWindowOf(Read(ShotOf(c.name)));
+    const DecodedPNG& want = c.want == kPlain ? plain : paths;
+    ASSERT_EQ(shown.rgb.size(), want.rgb.size());
     size_t paletteOff = 0;
-    EXPECT_EQ(xtest::DifferingPixels(shown, palettetest::WithPalette(*c.want, shown, &paletteOff)), 0u);
+    EXPECT_EQ(xtest::DifferingPixels(shown, palettetest::WithPalette(want, shown, &paletteOff)), 0u);
     EXPECT_EQ(paletteOff, 0u);
   }
 }

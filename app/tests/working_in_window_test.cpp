@@ -26,13 +26,22 @@
 //      operations: the run's closing note is drawn and Return answers it; the window then shows
 //      the paths of the last group's operations, which the run leaves selected, and once all are
 //      selected again it equals step 4's picture of the paths;
+//   6. a click on the actions palette's posting switch shows the posting form; its Browse for the
+//      post shows the open dialog over the folder the part was opened from; its folder pop-up's
+//      parent entry, a double click on "posts", a click on "linuxcnc-mill.post" and Open put that
+//      file into the form; its Browse for the NC file shows the save dialog, a path
+//      in the test's folder typed into the name field and Return put it into the form; Post fills
+//      the progress bar and the form shows the run's end; the NC file that LinuxCNC's rs274 reads
+//      without error equals byte for byte the one the demo script writes from the installation;
 //   7. File > Exit draws the save question (the regeneration changed the part); a click on No
 //      ends the program with exit code 0 within 10 seconds, and the copied demo part is as it was.
 //
 // The menus' places come from the program's menus made here from its language file and laid out
 // by the menu bar's own layout functions; the dialog's rows from its 'DITL', the list's cell
 // height and the dialog's own listing of the folder; the save question's from the modal box's
-// layout function; the CAM palette switch from the actions palette's 'DITL' 14000.
+// layout function; the CAM palette switch from the actions palette's 'DITL' 14000. The posting
+// form and the file dialogs over it stand where showing a window puts a dialog: centred on the
+// desk under the menu bar, their items where their 'DITL's put them.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -40,6 +49,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <vector>
 #include <string>
 
@@ -49,6 +59,7 @@
 #include "app/tests/view_palette_oracle.h"
 #include "platform/menu_bar.h"
 #include "platform/menus.h"
+#include "platform/x11/x11_popup_menu.h"
 #include "platform/modal_box.h"
 #include "platform/os.h"
 #include "platform/png_codec.h"
@@ -58,6 +69,7 @@
 #include "platform/windows.h"
 #include "toolkit/items/list_items.h"
 #include "ui/dialogs/file_dialog.h"
+#include "ui/dialogs/post_form.h"
 #include "platform/tests/support/test_skip.h"
 #include "platform/tests/support/x_test_display.h"
 #include "platform/tests/support/x_test_pointer.h"
@@ -290,9 +302,10 @@ int DifferingOutside(const DecodedPNG& a, const DecodedPNG& b, const Box& box) {
   return n;
 }
 
-// The row of a name in the dialog's own listing of a folder (the part filter); -1 when missing.
-int RowOf(const std::string& folder, const std::string& name) {
-  const DialogFolderListing l = ListDialogFolder(folder, "*.ekvx", false);
+// The row of a name in the dialog's own listing of a folder (the part filter unless another is
+// given); -1 when missing.
+int RowOf(const std::string& folder, const std::string& name, const std::string& filter = "*.ekvx") {
+  const DialogFolderListing l = ListDialogFolder(folder, filter, false);
   for (size_t i = 0; i < l.entries.size(); ++i)
     if (l.entries[i].name == name) return int(i);
   return -1;
@@ -372,6 +385,37 @@ int DifferingIn(const DecodedPNG& a, const Box& ba, const DecodedPNG& b, const B
   return n;
 }
 
+// A dialog's port on a screen of the given size as showing it places it: its 'DLOG' size centred
+// on the desk, the part of the screen under the menu bar.
+bool CentredPort(int16_t dlog, int screenWidth, int screenHeight, Box* out) {
+  int w = 0, h = 0;
+  if (!shelllayout::DialogSize(dlog, &w, &h)) return false;
+  const int bar = GetMBarHeight();
+  *out = Box{(screenWidth - w) / 2, bar + (screenHeight - bar - h) / 2, w, h};
+  return true;
+}
+
+// An item's box of a dialog's 'DITL' on the screen, its port at `port`.
+Box ItemOnScreen(const Box& port, int16_t ditl, int item) {
+  Box b;
+  if (!shelllayout::ItemBox(ditl, item, &b)) return Box{};
+  return Box{port.left + b.left, port.top + b.top, b.width, b.height};
+}
+
+Point MiddleOf(const Box& b) { return Point{int16_t(b.top + b.height / 2), int16_t(b.left + b.width / 2)}; }
+
+// The pixels of a box that differ between two pictures of the screen, and those that differ in
+// it outside an inner box.
+int DifferingInBox(const DecodedPNG& a, const DecodedPNG& b, const Box& box, const Box& leftOut = Box{}) {
+  int n = 0;
+  for (int y = box.top; y < box.bottom(); ++y)
+    for (int x = box.left; x < box.right(); ++x) {
+      const bool out = x >= leftOut.left && x < leftOut.right() && y >= leftOut.top && y < leftOut.bottom();
+      if (!out && Pixel(a, x, y) != Pixel(b, x, y)) ++n;
+    }
+  return n;
+}
+
 class WorkingInTheWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -388,10 +432,13 @@ class WorkingInTheWindow : public ::testing::Test {
     std::error_code ec;
     if (!where_.root.empty()) fs::remove_all(where_.root, ec);
     if (!installation_.empty()) fs::remove_all(installation_, ec);
+    for (const programrun::PrivateHome& h : extraHomes_)
+      if (!h.root.empty()) fs::remove_all(h.root, ec);
   }
   std::string Binary() const { return (program_ / fs::path(KV_PROGRAM_BINARY).filename()).string(); }
 
   programrun::PrivateHome where_;
+  std::vector<programrun::PrivateHome> extraHomes_;  // the oracles' runs
   std::string installation_;
   fs::path program_;
   xtest::XvfbServer server_;
@@ -409,36 +456,57 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
   const int samplesRow = RowOf(program_.string(), "samples"), partRow = RowOf(samples, "demo-mill.ekvx");
   ASSERT_GE(samplesRow, 0);
   ASSERT_GE(partRow, 0);
-  // The oracle: the headless picture of the demo part at the geometry window's size.
+  // The oracles, each run in a private home of its own while the session's program starts, and
+  // waited for before the session opens the part: the headless picture of the demo part at the
+  // geometry window's size, the picture with every operation selected (for step 4), and the NC
+  // file the demo script writes from the installation (for step 6).
   constexpr int kGeoWidth = 800, kGeoHeight = 600;
-  const std::string want = where_.root + "demo-mill.png";
-  const programrun::ProgramRun png = programrun::RunProgram(
-      Binary(), {"-png", want, "-size", std::to_string(kGeoWidth) + "x" + std::to_string(kGeoHeight), samples + "/demo-mill.ekvx"},
-      where_, {}, std::chrono::minutes(2));
-  ASSERT_EQ(png.exitCode, 0) << png.output;
-  DecodedPNG wantPart;
-  ASSERT_TRUE(ReadPNGFile(want.c_str(), &wantPart, &error)) << error;
-  // And with every operation selected, for step 4.
-  const std::string wantPathsFile = where_.root + "demo-mill-paths.png";
-  const programrun::ProgramRun pathsPng = programrun::RunProgram(
-      KV_MAKE_VIEW_PART,
-      {program_.string(), "render", samples + "/demo-mill.ekvx", wantPathsFile, "-size",
-       std::to_string(kGeoWidth) + "x" + std::to_string(kGeoHeight)},
-      where_, {}, std::chrono::minutes(2));
-  ASSERT_EQ(pathsPng.exitCode, 0) << pathsPng.output;
-  DecodedPNG wantPaths;
-  ASSERT_TRUE(ReadPNGFile(wantPathsFile.c_str(), &wantPaths, &error)) << error;
+  const std::string size = std::to_string(kGeoWidth) + "x" + std::to_string(kGeoHeight);
+  const auto oracleHome = [this](const char* name) {
+    extraHomes_.push_back(programrun::MakePrivateHome(name));
+    return extraHomes_.back();
+  };
+  const programrun::PrivateHome pngHome = oracleHome("kv-session-png"), renderHome = oracleHome("kv-session-render"),
+                                demoHome = oracleHome("kv-session-demo");
+  ASSERT_FALSE(pngHome.root.empty() || renderHome.root.empty() || demoHome.root.empty());
+  const std::string want = pngHome.root + "demo-mill.png";
+  const std::string wantPathsFile = renderHome.root + "demo-mill-paths.png";
+  std::future<programrun::ProgramRun> pngRun = std::async(std::launch::async, [&] {
+    return programrun::RunProgram(Binary(), {"-png", want, "-size", size, samples + "/demo-mill.ekvx"}, pngHome, {},
+                                  std::chrono::minutes(2));
+  });
+  std::future<programrun::ProgramRun> renderRun = std::async(std::launch::async, [&] {
+    return programrun::RunProgram(KV_MAKE_VIEW_PART,
+                                  {program_.string(), "render", samples + "/demo-mill.ekvx", wantPathsFile, "-size", size},
+                                  renderHome, {}, std::chrono::minutes(2));
+  });
+  std::future<programrun::ProgramRun> demoRun = std::async(std::launch::async, [&] {
+    return programrun::RunProgram(Binary(), {"-s", "samples/demo.txt"}, demoHome, {}, std::chrono::minutes(2));
+  });
+  programrun::ProgramRun png, pathsPng, demo;
+  bool oraclesMade = false;
+  DecodedPNG wantPart, wantPaths;
   // An empty place of the window: 20 pixels all round black in the picture with the paths, off
   // the palette, searched from the bottom middle.
   Point blank{0, 0};
-  for (int y = kGeoHeight - 21; y > 150 && blank.h == 0; --y)
-    for (int x = kGeoWidth / 2; x < kGeoWidth - 21 && blank.h == 0; ++x) {
-      bool clear = true;
-      for (int dy = -20; dy <= 20 && clear; ++dy)
-        for (int dx = -20; dx <= 20 && clear; ++dx) clear = Pixel(wantPaths, x + dx, y + dy) == 0;
-      if (clear) blank = Point{int16_t(y), int16_t(x)};
-    }
-  ASSERT_NE(blank.h, 0) << "the picture with the paths has no empty place";
+  const auto waitForOracles = [&] {
+    png = pngRun.get();
+    pathsPng = renderRun.get();
+    demo = demoRun.get();
+    std::string unread;
+    if (png.exitCode != 0 || pathsPng.exitCode != 0 || demo.exitCode != 0 || !ReadPNGFile(want.c_str(), &wantPart, &unread) ||
+        !ReadPNGFile(wantPathsFile.c_str(), &wantPaths, &unread))
+      return false;
+    for (int y = kGeoHeight - 21; y > 150 && blank.h == 0; --y)
+      for (int x = kGeoWidth / 2; x < kGeoWidth - 21 && blank.h == 0; ++x) {
+        bool clear = true;
+        for (int dy = -20; dy <= 20 && clear; ++dy)
+          for (int dx = -20; dx <= 20 && clear; ++dx) clear = Pixel(wantPaths, x + dx, y + dy) == 0;
+        if (clear) blank = Point{int16_t(y), int16_t(x)};
+      }
+    oraclesMade = blank.h != 0;
+    return oraclesMade;
+  };
 
   // The server's screen, which the program's window fills.
   constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
@@ -456,6 +524,44 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
   bool noteShown = false, lastGroup = false;
   int camH = 0, camV = 0;
   ASSERT_TRUE(shelllayout::ItemCentre(14000, 4, &camH, &camV));
+  // Step 6's places: the posting switch, the form and the dialogs over it, the rows of "posts"
+  // and of the post in the open dialog's listing with the post files' filter.
+  int postH = 0, postV = 0;
+  ASSERT_TRUE(shelllayout::ItemCentre(14000, 7, &postH, &postV));
+  Box form, postOpen, ncSave;
+  ASSERT_TRUE(CentredPort(6040, kScreenWidth, kScreenHeight, &form));
+  ASSERT_TRUE(CentredPort(6020, kScreenWidth, kScreenHeight, &postOpen));
+  ASSERT_TRUE(CentredPort(6022, kScreenWidth, kScreenHeight, &ncSave));
+  // The open dialog shows the folder the part was opened from; the folder pop-up's second entry,
+  // its parent, is the installation's folder. The pop-up's menu as the pop-ups lay it out: the
+  // shown folder's entry over the pop-up.
+  const std::vector<std::string> parents = DialogFolderParents(samples);
+  ASSERT_GE(parents.size(), 2u);
+  ASSERT_EQ(fs::path(parents[1]), program_);
+  Box folderPopUp;
+  ASSERT_TRUE(shelllayout::ItemBox(6020, kFDFolder, &folderPopUp));
+  folderPopUp = ItemOnScreen(postOpen, 6020, kFDFolder);
+  Rect parentRow{};
+  {
+    InitGraf();
+    InitMenus();
+    MenuHandle folders = NewMenu(6020, reinterpret_cast<ConstStr255Param>("\0"));
+    for (const std::string& p : parents) {
+      appendmenu(folders, " ");
+      setmenuitemtext(folders, CountMItems(folders), p.c_str());
+    }
+    const PopUpMenuPlace place = PlacePopUpMenu(folders, int16_t(folderPopUp.top + 1), int16_t(folderPopUp.left), 1);
+    parentRow = MenuEntryRect(place, 2);
+    DisposeMenu(folders);
+  }
+  const int postsRow = RowOf(program_.string(), "posts", "*.post");
+  const int postRow = RowOf((program_ / "posts").string(), "linuxcnc-mill.post", "*.post");
+  ASSERT_GE(postsRow, 0);
+  ASSERT_GE(postRow, 0);
+  const std::string ncFile = where_.root + "demo-mill.ngc";
+  bool formShown = false, postDialogShown = false, folderMenuShown = false, inInstallation = false, inPosts = false, postChosen = false, ncDialogShown = false,
+       ncChosen = false, typed = false, posted = false;
+  const auto done = [&] { return fs::exists(ncFile) && fs::file_size(ncFile) > 0; };
   const std::string partFile = samples + "/demo-mill.ekvx";
   const std::string partBefore = programrun::ReadText(partFile);
   ASSERT_FALSE(partBefore.empty());
@@ -532,7 +638,9 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
           FileMenuShown(fileMenu, menu, &menuWhy);
           return client.SendDeleteWindow(window);
         }
-        // "Open...": the open dialog, over the installation's folder.
+        // "Open...": the open dialog, over the installation's folder, once the oracles are made
+        // (a run that had the part open would make it read-only to the session).
+        if (!waitForOracles()) return client.SendDeleteWindow(window);
         click(Middle(menu.open));
         const DecodedPNG dialog = wait(dialogUp, &dialogShown);
         KeepPicture(dialog, "05-open-dialog.png");
@@ -695,21 +803,107 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
           wholePathsDrawn(again);
           return client.SendDeleteWindow(window);
         }
+        // From here on the part is changed, and a close request would be answered by a save
+        // question: a step that fails ends the program.
+        const auto giveUp = [&] { kill(pid, SIGKILL); };
+        // 6. The posting switch shows the posting form over the middle of the screen.
+        click(Point{int16_t(l.actions.top + postV), int16_t(l.actions.left + postH)});
+        const auto covers = [&](const DecodedPNG& under, const Box& box) {
+          return [&under, box](const DecodedPNG& img) { return DifferingInBox(img, under, box) * 2 > box.width * box.height; };
+        };
+        const DecodedPNG shownForm = wait(covers(again, form), &formShown);
+        KeepPicture(shownForm, "17-post-form.png");
+        if (!formShown) return giveUp();
+        // Browse for the post: the open dialog over the form; "posts", the post and Open put the
+        // file into the form's post field and change nothing else of it.
+        click(MiddleOf(ItemOnScreen(form, 6040, 6)));
+        const DecodedPNG postDialog = wait(covers(shownForm, postOpen), &postDialogShown);
+        KeepPicture(postDialog, "18-post-open-dialog.png");
+        if (!postDialogShown) return giveUp();
+        const Box postList = ItemOnScreen(postOpen, 6020, kFDList);
+        const auto postRowPoint = [&](int row) {
+          return Point{int16_t(postList.top + kTKListCellHeight * row + kTKListCellHeight / 2), int16_t(postList.left + 20)};
+        };
+        // Up to the installation's folder: a press on the folder pop-up drops its menu, a release
+        // on the parent's row enters it.
+        hand.MoveTo(window, folderPopUp.left + folderPopUp.width / 2, folderPopUp.top + folderPopUp.height / 2);
+        hand.Button(1, true);
+        hand.Sync();
+        const Box parentBox{parentRow.left, parentRow.top, parentRow.right - parentRow.left, parentRow.bottom - parentRow.top};
+        const DecodedPNG folderMenu = wait(
+            [&](const DecodedPNG& img) { return DifferingInBox(img, postDialog, parentBox) > 50; }, &folderMenuShown);
+        KeepPicture(folderMenu, "19-folder-menu.png");
+        hand.MoveTo(window, parentRow.left + 20, (parentRow.top + parentRow.bottom) / 2);
+        hand.Button(1, false);
+        hand.Sync();
+        if (!folderMenuShown) return giveUp();
+        const DecodedPNG upListed = wait(
+            [&](const DecodedPNG& img) { return DifferingInBox(img, postDialog, postList) > 50; }, &inInstallation);
+        KeepPicture(upListed, "20-installation-folder.png");
+        if (!inInstallation) return giveUp();
+        click(postRowPoint(postsRow), 2);
+        const DecodedPNG postsListed = wait(
+            [&](const DecodedPNG& img) { return DifferingInBox(img, upListed, postList) > 50; }, &inPosts);
+        KeepPicture(postsListed, "21-posts-folder.png");
+        if (!inPosts) return giveUp();
+        click(postRowPoint(postRow));
+        click(MiddleOf(ItemOnScreen(postOpen, 6020, kFDChoose)));
+        const auto fieldChanged = [&](const DecodedPNG& was, int item) {
+          const Box field = ItemOnScreen(form, 6040, item);
+          return [&was, field, this_form = form](const DecodedPNG& img) {
+            return DifferingInBox(img, was, this_form, field) == 0 && DifferingInBox(img, was, field) > 20;
+          };
+        };
+        const DecodedPNG withPost = wait(fieldChanged(shownForm, kPFPostFile), &postChosen);
+        KeepPicture(withPost, "22-post-chosen.png");
+        if (!postChosen) return giveUp();
+        // Browse for the NC file: the save dialog; a path typed over the offered name and Return.
+        click(MiddleOf(ItemOnScreen(form, 6040, kPFNCBrowse)));
+        const DecodedPNG ncDialog = wait(covers(withPost, ncSave), &ncDialogShown);
+        KeepPicture(ncDialog, "23-nc-save-dialog.png");
+        if (!ncDialogShown) return giveUp();
+        typed = hand.Type(ncFile);
+        hand.Key(XK_Return, true);
+        hand.Key(XK_Return, false);
+        hand.Sync();
+        const DecodedPNG withNc = wait(fieldChanged(withPost, kPFNCFile), &ncChosen);
+        KeepPicture(withNc, "24-nc-chosen.png");
+        if (!ncChosen) return giveUp();
+        // Post: the progress bar fills (its inside in the bar's blue) and the run's state shows
+        // its end, once the NC file is written.
+        const Box bar = ItemOnScreen(form, 6040, kPFProgress);
+        const Box state = ItemOnScreen(form, 6040, kPFStatus);
+        click(MiddleOf(ItemOnScreen(form, 6040, kPFPost)));
+        const DecodedPNG ran = wait(
+            [&](const DecodedPNG& img) {
+              for (int y = bar.top + 2; y < bar.bottom() - 2; ++y)
+                for (int x = bar.left + 2; x < bar.right() - 2; ++x)
+                  if (Pixel(img, x, y) != 0x000080) return false;
+              return DifferingInBox(img, withNc, state) > 20 && done();
+            },
+            &posted);
+        KeepPicture(ran, "25-posted.png");
+        if (!posted) return giveUp();
         // 7. File > Exit: the save question, since the regeneration changed the part; No ends
         // the program.
         click(Middle(menu.title));
         const DecodedPNG exitMenu = wait([&](const DecodedPNG& img) { return RowEnabled(img, menu.exit); }, &exitMenuShown);
-        KeepPicture(exitMenu, "15-file-menu.png");
+        KeepPicture(exitMenu, "26-file-menu.png");
         if (!exitMenuShown) return client.SendDeleteWindow(window);
         click(Middle(menu.exit));
         const DecodedPNG box = wait([&](const DecodedPNG& img) { return BoxShown(img, question); }, &questionShown);
-        KeepPicture(box, "16-save-question.png");
+        KeepPicture(box, "27-save-question.png");
         if (!questionShown) return client.SendDeleteWindow(window);
         click(Middle(question.buttons[1]));
         answered = std::chrono::steady_clock::now();
         closed = true;
       },
       std::chrono::minutes(2), {"DISPLAY=" + server_.display()});
+  if (pngRun.valid()) waitForOracles();
+  ASSERT_EQ(png.exitCode, 0) << png.output;
+  ASSERT_EQ(pathsPng.exitCode, 0) << pathsPng.output;
+  ASSERT_EQ(demo.exitCode, 0) << demo.output;
+  ASSERT_TRUE(oraclesMade) << "the oracles' pictures could not be read, or the picture with the paths has no empty place";
   ASSERT_FALSE(run.timedOut) << run.output;
   ASSERT_TRUE(found) << "no window named Korvanex on " << server_.display() << ": " << why << "\n" << run.output;
   ASSERT_TRUE(pointer) << "no XTest pointer on " << server_.display();
@@ -731,13 +925,34 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
   EXPECT_TRUE(noteShown) << "step 5: \"Regenerate All Operations\" drew no note \"Check the new operations.\"";
   EXPECT_TRUE(lastGroup) << "step 5: after the regeneration the window does not show the last group's paths alone";
   EXPECT_TRUE(regenerated) << "step 5: after \"Regenerate All Operations\": " << pathsWhy;
+  EXPECT_TRUE(formShown) << "step 6: the posting switch drew no posting form";
+  EXPECT_TRUE(postDialogShown) << "step 6: the post's Browse drew no open dialog";
+  EXPECT_TRUE(folderMenuShown) << "step 6: a press on the open dialog's folder pop-up drew no menu over the parent's row";
+  EXPECT_TRUE(inInstallation) << "step 6: the folder pop-up's parent entry changed nothing in the list";
+  EXPECT_TRUE(inPosts) << "step 6: a double click on \"posts\" (row " << postsRow << ") changed nothing in the list";
+  EXPECT_TRUE(postChosen) << "step 6: Open did not put the post into the form's field alone";
+  EXPECT_TRUE(ncDialogShown) << "step 6: the NC file's Browse drew no save dialog";
+  EXPECT_TRUE(typed) << "step 6: the keyboard cannot type " << ncFile;
+  EXPECT_TRUE(ncChosen) << "step 6: the typed path did not reach the form's NC field alone";
+  EXPECT_TRUE(posted) << "step 6: Post did not fill the progress bar, show the run's end and write " << ncFile;
   EXPECT_TRUE(exitMenuShown) << "step 7: the File menu did not show \"Exit\" enabled";
   EXPECT_TRUE(questionShown) << "step 7: File > Exit drew no save question";
   EXPECT_TRUE(closed);
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  if (closed)
+  if (closed) {
     EXPECT_LT(std::chrono::steady_clock::now() - answered, 10s) << "step 7: the program did not end soon after No";
+  }
   EXPECT_EQ(programrun::ReadText(partFile), partBefore) << "step 7: No changed the part file";
+  if (!posted) return;
+  // The NC program, as LinuxCNC reads it, and as the demo script writes it from the same part.
+  const std::string program = programrun::ReadText(ncFile);
+  std::string read;
+  const int status = programrun::InterpretNc(KV_SCRIPTS_DIR, samples + "/demo-mill.tbl", ncFile, &read);
+  if (status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
+  EXPECT_EQ(status, 0) << read << "\n" << program;
+  const std::string scripted = programrun::ReadText(samples + "/out/demo-mill.ngc");
+  ASSERT_FALSE(scripted.empty()) << demo.output;
+  EXPECT_EQ(program, scripted) << "step 6: the posting form's NC program differs from the demo script's";
 }
 
 }  // namespace

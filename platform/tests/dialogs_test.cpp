@@ -520,6 +520,33 @@ TEST_F(DialogsTest, DrawDialogDrawsTheItemsTexts) {
   DisposeOffscreenPort(byHand);
 }
 
+// A field's text longer than its field is cut at its frame, as the field keeps it, and is not
+// drawn over the item beside it; the same text in its field shows up to there.
+TEST_F(DialogsTest, AFieldsLongTextStaysInsideItsFrame) {
+  DialogPtr d = GetNewDialog(1300, nullptr, kFirstWindowOfClass());
+  ASSERT_NE(d, nullptr);
+  int16_t type;
+  Handle h;
+  Rect box;
+  GetDialogItem(d, 4, &type, &h, &box);  // the field at {10, 110, 26, 200}, "Tool" from 210 on
+  const char* longText = "/a/long/folder/of/posts/linuxcnc-mill.post";
+  setdialogitemtext(h, longText);
+  GetDialogItem(d, 8, &type, &h, &box);
+  setdialogitemtext(h, "");
+  DrawDialog(d);
+  SetPort(d);
+  // Between the field's frame (its right edge at 203) and the next field's frame (207) and past
+  // the next frame's inside, nothing is inked.
+  int beyond = 0, inside = 0;
+  for (int16_t v = 11; v < 25; ++v) {
+    for (int16_t x = 204; x < 207; ++x) beyond += GetPixel(x, v);
+    for (int16_t x = 211; x < 280; ++x) beyond += GetPixel(x, v);
+    for (int16_t x = 112; x < 200; ++x) inside += GetPixel(x, v);
+  }
+  EXPECT_EQ(beyond, 0);
+  EXPECT_GT(inside, 40);
+}
+
 TEST_F(DialogsTest, ItemTypesAndTheReadOnlyFlag) {
   DialogPtr d = GetNewDialog(1300, nullptr, kFirstWindowOfClass());
   ASSERT_NE(d, nullptr);

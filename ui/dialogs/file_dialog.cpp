@@ -620,7 +620,10 @@ FileDialogResult RunFileDialog(const FileDialogRequest& request) {
   {
     const ModalLoopScope modal;
     bool done = false;
-    constexpr EventMask kInput = EventMask(mDownMask | keyDownMask | autoKeyMask);
+    // Releases are taken too, and dropped: one left in the queue (the release of the click that
+    // opened the dialog) would tell every press's tracking in the dialog that the button is
+    // already up, and a pop-up would never drop its menu.
+    constexpr EventMask kInput = EventMask(mDownMask | mUpMask | keyDownMask | autoKeyMask);
     while (!done) {
       EventRecord e{};
       bool handled = false;

@@ -1,7 +1,12 @@
 #include "platform/tests/support/x_test_pointer.h"
 
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <utility>
+#include <vector>
 
 namespace xtest {
 
@@ -54,6 +59,36 @@ void XTestPointer::Key(unsigned long keysym, bool press) {
   if (code == 0) return;
   XTestFakeKeyEvent(d, code, press ? True : False, CurrentTime);
   XFlush(d);
+}
+
+bool XTestPointer::Type(const std::string& text) {
+  Display* d = D(display_);
+  if (d == nullptr) return false;
+  // Every key worked out before any is pressed, so that a string the keyboard cannot type
+  // leaves the field as it was.
+  std::vector<std::pair<KeyCode, bool>> keys;  // the key and whether Shift is held for it
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u > 0x7E) return false;
+    const KeySym sym = u;  // the printable ASCII keysyms are their characters' codes
+    const KeyCode code = XKeysymToKeycode(d, sym);
+    if (code == 0) return false;
+    if (XkbKeycodeToKeysym(d, code, 0, 0) == sym)
+      keys.emplace_back(code, false);
+    else if (XkbKeycodeToKeysym(d, code, 0, 1) == sym)
+      keys.emplace_back(code, true);
+    else
+      return false;
+  }
+  const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
+  for (const auto& [code, shifted] : keys) {
+    if (shifted) XTestFakeKeyEvent(d, shift, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    if (shifted) XTestFakeKeyEvent(d, shift, False, CurrentTime);
+  }
+  XFlush(d);
+  return true;
 }
 
 void XTestPointer::Sync() {

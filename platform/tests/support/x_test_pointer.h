@@ -22,6 +22,10 @@ class XTestPointer {
   void Button(unsigned int button, bool press);
   // A key of the keyboard by its keysym (XK_Return, XK_Escape, 'o'), pressed or released.
   void Key(unsigned long keysym, bool press);
+  // Types a string of printable ASCII as key presses and releases, holding Shift for the
+  // characters the keyboard gives on its shifted level ("A", "_", ":"); false, with nothing
+  // typed, when the keyboard has no key for one of them.
+  bool Type(const std::string& text);
   // Waits until the server has handled everything sent so far.
   void Sync();
 

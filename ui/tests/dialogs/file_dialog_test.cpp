@@ -311,6 +311,49 @@ int InkInRow(const DecodedPNG& screen, int16_t window, int16_t row) {
   return ink;
 }
 
+// A pop-up followed live sees the button held while it is: a release left in the queue from the
+// click that opened the dialog is not taken for the press's own.
+bool gHeldWhenTracked = false;
+int32_t TrackWhileHeld(MenuHandle menu, int16_t, int16_t, int16_t) {
+  gHeldWhenTracked = StillDown();
+  return gHeldWhenTracked ? int32_t((int32_t((*menu)->menuID) << 16) | 2) : 0;
+}
+
+TEST_F(FileDialogTest, AFolderPopUpPressedAfterAnEarlierClickIsFollowedWhileTheButtonIsHeld) {
+  const PopUpMenuTracker saved = GetPopUpMenuTracker();
+  SetPopUpMenuTracker(TrackWhileHeld);
+  gHeldWhenTracked = false;
+  std::vector<std::string> shown;
+  gSteps = {
+      [&](int16_t w) {
+        // The release of the click that opened the dialog, then a press on the folder pop-up
+        // that stays down.
+        PostEvent(mouseUp, 0);
+        const Rect r = TKGetItemRecRect(w, kFDFolder);
+        const Point at = GlobalOf(w, Point{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)});
+        SetMouseState(at, true);
+        EventRecord e{};
+        e.what = mouseDown;
+        e.where = at;
+        e.when = TickCount();
+        PostEventRecord(e);
+      },
+      [&](int16_t w) {
+        SetMouseState(Point{0, 0}, false);
+        shown = Rows(w);
+        ClickItem(w, kFDCancel);
+      },
+  };
+  FileDialogRequest r = Open();
+  r.folder = (dir_ / "posts").string();
+  const FileDialogResult result = RunFileDialog(r);
+  SetPopUpMenuTracker(saved);
+  EXPECT_FALSE(result.chosen);
+  EXPECT_TRUE(gHeldWhenTracked);
+  // The pop-up's second entry, the parent, was entered.
+  EXPECT_EQ(shown, (std::vector<std::string>{"posts/", "a.ekvx", "B.EKVX"}));
+}
+
 TEST_F(FileDialogTest, TheScreenShowsTheListedRowsAndEveryItemBelowTheTitle) {
   // The program's frames, which keep a dialog's title in the top of its port.
   SetWdefProc(0, WindowDefProc0);
