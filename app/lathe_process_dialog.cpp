@@ -180,9 +180,9 @@ void OpenLatheProcessDialog(int16_t process, int16_t mode, int16_t previousKind)
   }
   if (Prepare(info, kind, mode, previousKind)) SetProcessOpInfo(process, info);
   else if (mode == 0 || mode == 2) SetProcessOpInfo(process, info);  // the custom type cleared
-  if (DialogsSuppressed()) return;
-  if (CustomTypeTakesProcessDialog(process)) return;
-  OpenKindDialog(process, kind, mode);
+  if (!DialogsSuppressed() && !CustomTypeTakesProcessDialog(process)) OpenKindDialog(process, kind, mode);
+  // Whatever dialog shows the process now shows the material items of its record.
+  RefreshMaterialDisplay();
 }
 
 void InstallLatheProcessDialogs() { SetProcessDialogOpener(true, OpenLatheProcessDialog); }

@@ -1,5 +1,7 @@
 #include "app/process_tiles.h"
 
+#include "solids/profiles/profile_commands.h"
+
 #include <string>
 #include <vector>
 
@@ -196,6 +198,8 @@ bool DropOnProcessTile(int32_t sourceWindow, int16_t source, int16_t process, bo
   } else if (markersBefore && !markersNow) {
     if (const auto release = GetProcMarkerHooks().releaseUtilMarkers) release();
   }
+  // The profile markers follow the processes (whether they are in use depends on them).
+  RefreshProfilerMarkers(true);
   if (const auto update = GetTileListHooks().updateCAMPaletteItems) update();
   UpdateProcDlogItems();
   return done;

@@ -26,6 +26,10 @@
 #include "platform/windows.h"
 #include "services/callback_lists.h"
 #include "services/ticks.h"
+#include "machine/def/mach_queries.h"
+#include "platform/resources.h"
+#include "toolkit/draw/item_drawing.h"
+#include "toolkit/items/item_values.h"
 #include "ui/framework/tile_listeners.h"
 #include "ui/framework/tooltips.h"
 #include "ui/framework/tile_moves.h"
@@ -279,23 +283,48 @@ void ScrollOneTile(TileList& l, bool down) {
     ScrollTileListUp(l, area, none, none);
 }
 
+// The arrow's picture button drawn normal or pressed, as the toolkit draws it.
+void DrawArrow(int16_t window, int16_t arrow, bool pressed) {
+  TKSetItemValue(window, arrow, pressed ? 1 : 0, false);
+  TKDrawPictButton(window, arrow);
+}
+
+// The page picture in the arrow's item while the list moves a page at a time.
+void DrawPageArrow(int16_t window, int16_t arrow) {
+  const int16_t up = NeedsToolPosIDs() ? 155 : 147;
+  Handle pic = GetResource(FourCC("PICT"), arrow == 1 ? up : int16_t(up + 1));
+  WindowPtr w = GetWindowOfNumber(window);
+  Rect r{};
+  if (!pic || !w || !TKGetItemRect(window, arrow, &r)) return;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(w);
+  DrawPicture(reinterpret_cast<PicHandle>(pic), &r);
+  SetPort(saved);
+}
+
 // One look at the mouse: a tile on the arrow, a page beyond it, nothing elsewhere.
 void ArrowStep(TileList& l, int16_t arrow) {
   if (l.window == 3) EraseInsertionBeforeScroll(arrow);
-  const Point at = MouseNow(int16_t(l.window));
-  const Rect r = GetItemGlobalRect(int16_t(l.window), arrow);
+  const auto window = int16_t(l.window);
+  const Point at = MouseNow(window);
+  const Rect r = GetItemGlobalRect(window, arrow);
   const bool down = arrow == 2;
   if (PtInRect(at, &r)) {
+    // The list redraws its window as it moves: the arrow's look is drawn over it afterwards.
     l.pressedArrow = arrow;
     ScrollOneTile(l, down);
+    DrawArrow(window, arrow, true);
   } else if (IsPastArrow(l, arrow, at)) {
     l.pressedArrow = -1;
     if (down)
       PageTileListDown(l);
     else
       PageTileListUp(l);
+    DrawPageArrow(window, arrow);
   } else {
     l.pressedArrow = -1;
+    DrawArrow(window, arrow, false);
   }
 }
 
@@ -328,6 +357,7 @@ void TrackScrollArrow(TileList& l, int16_t arrow) {
   }
   if (IsJournalRecording()) RecordScrollList(l.window, l.firstVisible);
   l.pressedArrow = -1;
+  DrawArrow(window, arrow, false);
   DrawNeighbours(l);
 }
 

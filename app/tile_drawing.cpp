@@ -1,6 +1,7 @@
 #include "app/tile_drawing.h"
 #include "app/tile_list_windows.h"
 
+#include "toolkit/draw/item_drawing.h"
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
 #include "app/offscreen_ports.h"
@@ -316,6 +317,9 @@ void DrawTileList(TileList& l, bool eraseFirst) {
   if (PicHandle own = TileListBackground(l.window); eraseFirst && own) {
     const Rect all = w->portRect;
     DrawPicture(own, &all);
+    // The background covers the arrows: they are drawn again over it, as their buttons look now.
+    TKDrawPictButton(int16_t(l.window), 1);
+    TKDrawPictButton(int16_t(l.window), 2);
   }
   int16_t d = 19;
   for (int16_t e = l.firstVisible; e < l.firstVisible + l.pageSize; ++e, d = int16_t(d + kTileRowHeight)) {

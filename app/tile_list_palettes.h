@@ -17,8 +17,11 @@ bool CreateTileListPalettes();
 bool TileListPalettesCreated();
 
 // The list records of windows 3, 4 and 5 for `rows` rows (at most the tile items the window's
-// dialog holds): the window, the first and last tile item, the visible rows and a fresh
-// drawing state. The current operation, tool and process stay in the stores of their kinds.
-void SetupOpList(int16_t rows);
-void SetupToolList(int16_t rows);
-void SetupProcessList(int16_t rows);
+// dialog holds): the window, its two edge windows (14 and 15, 16 and 17, 18 and 19: the palette
+// ports of those numbers, opened to the edge frame picture's size), the first and last tile
+// item, the visible rows, the current index (kept in the store of the list's kind; the current
+// tool follows the tool selection) and a fresh drawing state. Items 1 and 2 become picture
+// buttons, the tile items generic ones.
+void SetupOpList(int16_t rows, int16_t current);
+void SetupToolList(int16_t rows, int16_t current);
+void SetupProcessList(int16_t rows, int16_t current);

@@ -6,6 +6,8 @@
 #include "app/event_pending.h"
 #include "app/offscreen_ports.h"
 #include "app/tile_list_palettes.h"
+#include "app/tile_lists.h"
+#include "app/tile_moves.h"
 #include "app/window_helpers.h"
 #include "machine/def/mach_queries.h"
 #include "platform/dialogs.h"
@@ -153,19 +155,19 @@ bool BuildTileListItems(int32_t window, int16_t tiles) {
 void SetOpsTileCount(int16_t tiles) {
   UiTileListCounts().ops = tiles;
   BuildTileListItems(kOpsWindow, tiles);
-  SetupOpList(tiles);
+  SetupOpList(tiles, GetTileListCurrent(GetTileList(kOpsWindow)));
 }
 
 void SetToolsTileCount(int16_t tiles) {
   UiTileListCounts().tools = tiles;
   BuildTileListItems(kToolsWindow, tiles);
-  SetupToolList(tiles);
+  SetupToolList(tiles, GetTileListCurrent(GetTileList(kToolsWindow)));
 }
 
 void SetProcessTileCount(int16_t tiles) {
   UiTileListCounts().processes = tiles;
   BuildTileListItems(kProcessWindow, tiles);
-  SetupProcessList(tiles);
+  SetupProcessList(tiles, GetTileListCurrent(GetTileList(kProcessWindow)));
 }
 
 void ArrangeTileLists() {

@@ -61,12 +61,13 @@ void AfterListChange(TileList& l) {
 
 // Lifts tile i into the parking slot, opens a gap at target and puts it there; on failure the
 // tile goes back to its own slot. False when it went back.
-bool LiftAndPlace(TileList& l, int16_t i, int16_t target, int16_t& current) {
+// With animate the gap's shift slides the rows it crosses.
+bool LiftAndPlace(TileList& l, int16_t i, int16_t target, int16_t& current, bool animate) {
   const bool wasCurrent = current == i;
   l.move(i, 0);
   if (wasCurrent) current = 0;
   SetTileListCurrent(l, current);
-  if (!OpenGapAt(l, target, false)) {
+  if (!OpenGapAt(l, target, animate)) {
     l.move(0, i);
     if (wasCurrent) current = i;
     SetTileListCurrent(l, current);
@@ -117,7 +118,8 @@ bool OpenGapAt(TileList& l, int16_t start, bool redraw) {
   if (empty == 0) return false;
   int16_t current = GetTileListCurrent(l);
   for (int16_t i = empty; i > start; --i) Shift(l, int16_t(i - 1), i, current);
-  if (redraw) AnimateTileScroll(l, VisibleRowsRect(l, start, empty), false, false);
+  // A free start shifts nothing: there is nothing to see slide.
+  if (redraw && empty > start) AnimateTileScroll(l, VisibleRowsRect(l, start, empty), false, false);
   InvalRows(l, start, empty);
   return true;
 }
@@ -204,13 +206,21 @@ bool MoveSelectedTiles(TileList& source, TileList& target, int16_t fromItem, int
   }
   int16_t current = GetTileListCurrent(l);
   const int16_t first = to;
+  // The rows the moved tiles land on: when one of them holds a tile that stays, the tiles
+  // pushed on are seen sliding; free rows or moving tiles are only redrawn.
+  int16_t moving = 0;
+  for (int16_t i = 1; i <= l.count; ++i)
+    if (Selected(l, i) && Exists(l, i)) ++moving;
+  bool animate = false;
+  for (int16_t i = first; i < first + moving && i <= l.count && !animate; ++i)
+    animate = Exists(l, i) && !Selected(l, i);
   // The selected tiles at and after the target, lowest first: each lifted tile leaves the free
   // slot that the next gap fills, and the target moves on behind it.
   int16_t at = first;
   bool stopped = false;
   for (int16_t i = first; i <= l.count && !stopped; ++i) {
     if (!Selected(l, i) || !Exists(l, i)) continue;
-    if (!LiftAndPlace(l, i, at, current))
+    if (!LiftAndPlace(l, i, at, current, animate))
       stopped = true;
     else
       ++at;
@@ -219,7 +229,7 @@ bool MoveSelectedTiles(TileList& source, TileList& target, int16_t fromItem, int
   // every later one pushes the earlier ones on, so they keep their order ahead of the others.
   for (int16_t i = int16_t(first - 1); i >= 1 && !stopped; --i) {
     if (!Selected(l, i) || !Exists(l, i)) continue;
-    if (!LiftAndPlace(l, i, first, current)) stopped = true;
+    if (!LiftAndPlace(l, i, first, current, animate)) stopped = true;
   }
   InvalRows(l, 1, l.count);
   AfterListChange(l);

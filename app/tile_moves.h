@@ -38,7 +38,9 @@ void ResetProcessListTop(TileList& list);
 // target. fromItem and toItem are tile items (3 and up) of the source and target records, which
 // may be copies of the list's record scrolled differently. Unless forced nothing happens when
 // the two are the same tile or the target holds a tile that is not selected; a target beyond
-// the table never moves anything. True when the tiles moved.
+// the table never moves anything. When the rows the tiles land on hold a tile that is not
+// selected, the tiles pushed on slide into their rows (AnimateTileScroll); otherwise the rows
+// are only redrawn. True when the tiles moved.
 bool MoveSelectedTiles(TileList& source, TileList& target, int16_t fromItem, int16_t toItem, bool force);
 
 // The operation list's move. Held interactively (noUndo clear) with the option key alone among

@@ -208,6 +208,49 @@ TEST_F(LatheOpener, AFailedRepairLeavesNoCurrentProcess) {
   EXPECT_EQ(OSKMessageBoxLog().size(), 1u);
 }
 
+// Every opening that gets past the checks ends by showing the material items again (when a
+// custom material database is installed), also when a plug-in shows its own dialog; a refused
+// or unrepaired process does not.
+int gMaterialRefreshes = 0;
+bool gMaterialsInstalled = true;
+TEST_F(LatheOpener, AnOpeningEndsByRefreshingTheMaterialDisplay) {
+  const WindowTableHooks saved = GetWindowTableHooks();
+  WindowTableHooks h = saved;
+  h.customMaterialInstalled = [] { return gMaterialsInstalled; };
+  h.refreshMaterialDisplay = [] { ++gMaterialRefreshes; };
+  SetWindowTableHooks(h);
+  struct Case {
+    const char* what;
+    int32_t status;
+    bool lathePart, installed, plugin;
+    int refreshes;
+  };
+  const Case cases[] = {{"opened", 2, true, true, false, 1},
+                        {"a plug-in's own dialog", 2, true, true, true, 1},
+                        {"no custom database", 2, true, false, false, 0},
+                        {"not selected", 1, true, true, false, 0},
+                        {"repair failed", 2, false, true, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CustomOpEventCallbacks::ClearAll();
+    Process(4, 0, c.status);
+    if (c.plugin) {
+      trOpInfo info = ProcessOpInfo(4);
+      info.setCustomName("Knurl");
+      SetProcessOpInfo(4, info);
+      ASSERT_TRUE(CustomOpEventCallbacks::Register("Knurl", 7, [](int32_t, int64_t) { return int32_t(1); }));
+    }
+    MachineDefHooks m;
+    m.isLathePart = c.lathePart ? +[] { return true; } : +[] { return false; };
+    SetMachineDefHooks(m);
+    gMaterialsInstalled = c.installed;
+    gMaterialRefreshes = 0;
+    OpenLatheProcessDialog(4, 3, 0);
+    EXPECT_EQ(gMaterialRefreshes, c.refreshes);
+  }
+  SetWindowTableHooks(saved);
+}
+
 TEST_F(LatheOpener, APluginShowsItsOwnDialog) {
   Process(2, 0);
   trOpInfo info = ProcessOpInfo(2);

@@ -19,6 +19,8 @@
 #include "platform/os.h"
 #include "services/custom_op_registries.h"
 #include "services/run_mode.h"
+#include "solids/profiles/profile_marker_list.h"
+#include "solids/profiles/profile_markers.h"
 #include "tools/part/tool_list.h"
 #include "ui/processdlg/proc_popups.h"
 
@@ -169,6 +171,23 @@ TEST_F(ProcessTiles, TheUtilityMarkersAreBuiltOrReleasedAsTheDropChangesWhetherT
     EXPECT_EQ(gMarkerCalls, c.calls);
   }
   SetProcMarkerHooks(saved);
+}
+
+// A drop refreshes the profile markers: with the profiler off they are not in use, so their
+// list is emptied and the geometry window redrawn.
+int gGeoInvalidations = 0;
+TEST_F(ProcessTiles, ADropRefreshesTheProfileMarkers) {
+  const MarkerViewHooks saved = GetMarkerViewHooks();
+  MarkerViewHooks view = saved;
+  view.invalidate = [] { ++gGeoInvalidations; };
+  SetMarkerViewHooks(view);
+  ASSERT_FALSE(ProfilerMarkersEnabled());
+  Process(2, 0, 1, 1, 3);
+  gGeoInvalidations = 0;
+  ASSERT_TRUE(DropOnProcessTile(kKindTileSource, 3, 2, false));
+  EXPECT_GT(gGeoInvalidations, 0);
+  EXPECT_TRUE(IsMarkerListEmpty());
+  SetMarkerViewHooks(saved);
 }
 
 TEST_F(ProcessTiles, ADropOpensTheDialogInTheModeThatFits) {

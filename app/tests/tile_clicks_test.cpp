@@ -494,6 +494,41 @@ TEST_F(ScrollArrows, TheShiftSlidesTheRowsOneTileAPixelATick) {
   }
 }
 
+// A move slides the rows it pushes on when the rows it lands on hold tiles that are not moving;
+// landing on free rows only redraws them.
+TEST_F(TileClicks, AMoveSlidesTheRowsOnlyWhenItPushesTilesThatStay) {
+  struct Case {
+    const char* what;
+    Table before, after;
+    bool slides;
+  };
+  const Case cases[] = {
+      {"onto a free row followed by an operation that stays", {{1, 10}, {2, 20}, {3, 30}, {4, 40}, {6, 60}},
+       {{3, 30}, {4, 40}, {5, 10}, {6, 20}, {7, 60}}, true},
+      {"onto free rows", {{1, 10}, {2, 20}, {3, 30}}, {{3, 30}, {5, 10}, {6, 20}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DisposeOpList();
+    ASSERT_TRUE(LoadOpList());
+    ResetOpTileModel();
+    ResetUndoManager();
+    GetTileList(3).firstVisible = 1;
+    MakeOps(c.before);
+    Click(3, 3, 0);
+    Click(4, 4, shiftKey);
+    gPresented = 0;
+    SetTileAnimationPresenter(CountPresent);
+    gNow = 5000;
+    SetTickSource([] { return gNow++; });
+    Click(3, 7, 0);  // the two selected dragged to row 5
+    SetTickSource(nullptr);
+    SetTileAnimationPresenter(nullptr);
+    EXPECT_EQ(Live(), c.after);
+    EXPECT_EQ(gPresented > 0, c.slides) << gPresented << " steps shown";
+  }
+}
+
 TEST_F(ScrollArrows, ARecordingJournalGetsOneScrollLine) {
   std::filesystem::create_directories(program_ + "Scripts");
   SetAutoTraceModeForTest(1);

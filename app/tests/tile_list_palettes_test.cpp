@@ -107,7 +107,7 @@ TEST_F(TileListPalettes, TheRowsFollowTheCountUpToTheDialogsTiles) {
   const Case cases[] = {{3, 3, 5}, {5, 5, 7}, {9, 5, 7}, {1, 1, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rows);
-    SetupProcessList(c.rows);
+    SetupProcessList(c.rows, 0);
     const TileList& l = GetTileList(5);
     EXPECT_EQ(l.pageSize, c.pageSize);
     EXPECT_EQ(l.firstItem, 3);

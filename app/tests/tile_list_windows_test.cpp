@@ -5,14 +5,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
 #include "app/event_pending.h"
 #include "app/offscreen_ports.h"
 #include "app/tests/shell_window_fixture.h"
+#include "app/tile_clicks.h"
+#include "app/tile_drawing.h"
 #include "app/tile_list_palettes.h"
 #include "app/tile_lists.h"
+#include "app/window_helpers.h"
+#include "document/processes.h"
+#include "services/run_mode.h"
+#include "services/ticks.h"
+#include "toolkit/items/dlog_item_rec.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/pictures/pic_cache.h"
 #include "platform/config_file.h"
 #include "platform/dialogs.h"
 #include "platform/events.h"
@@ -62,7 +72,10 @@ class TileListWindows : public ShellWindowTest {
     savedToolkit_ = GetToolkitHooks();
     ToolkitHooks toolkit = savedToolkit_;
     toolkit.imagesFile = [] { return gImages; };
+    toolkit.paletteItemPictId = GetPaletteItemPictID;  // the item-picture table, as the program wires it
     SetToolkitHooks(toolkit);
+    // Pictures an earlier test asked for without the images file are not left missing.
+    gPicCache.Clear();
     savedScreen_ = (**GetMainDevice()).gdRect;
     savedEvents_ = GetEventPendingHooks();
     UiTileListCounts() = TileListCounts{};
@@ -76,6 +89,7 @@ class TileListWindows : public ShellWindowTest {
     ReleaseTileListBackgrounds();
     (**GetMainDevice()).gdRect = savedScreen_;
     SetToolkitHooks(savedToolkit_);
+    gPicCache.Clear();
     if (gImages > 0) CloseResFile(gImages);
     gImages = -1;
     ReleaseProgramDialogs();
@@ -326,6 +340,166 @@ TEST_F(TileListWindows, DraggingAnEdgeAddsTilesAndKeepsTheCounts) {
   ArrangeTileLists();
   EXPECT_EQ(Height(3), TileListHeight(7));
   EXPECT_EQ(Height(5), TileListHeight(6));
+}
+
+// The pixel of a port (0x00RRGGBB).
+uint32_t PixelAt(GrafPtr port, int16_t h, int16_t v) {
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(port);
+  RGBColor c{};
+  GetCPixel(h, v, &c);
+  SetPort(saved);
+  return uint32_t(c.red >> 8) << 16 | uint32_t(c.green >> 8) << 8 | uint32_t(c.blue >> 8);
+}
+
+// Colours the row pictures and the arrows are drawn in.
+constexpr uint32_t kBandFace = 0xD4D4D4;    // beside a tile's well
+constexpr uint32_t kArrowFace = 0xB0B8C4;   // an arrow at rest
+constexpr uint32_t kPressedFace = 0x969EAA;  // an arrow held
+constexpr uint32_t kPageFace = 0xC8C8C8;    // the page picture
+constexpr uint32_t kRed = 0xFF0000;
+
+void RedFace(const Rect& r, int16_t) {
+  const RGBColor red{0xFFFF, 0, 0};
+  RGBForeColor(&red);
+  PaintRect(&r);
+}
+
+TEST_F(TileListWindows, TheSetUpGivesEachListItsEdgeWindowsArrowsRowsAndCurrentIndex) {
+  struct Case {
+    int16_t window;
+    int32_t edges[2];
+  };
+  const Case cases[] = {{3, {14, 15}}, {4, {16, 17}}, {5, {18, 19}}};
+  PicHandle edgeFrame = GetPictFromResFiles(10004);
+  ASSERT_NE(edgeFrame, nullptr);
+  const Rect f = (**edgeFrame).picFrame;
+  // The edge frame is one row of the window: its width and the row pitch.
+  ASSERT_EQ(f.right - f.left, 50);
+  ASSERT_EQ(f.bottom - f.top, kTileRowHeight);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    const TileList& l = GetTileList(c.window);
+    for (int side = 0; side < 2; ++side) {
+      EXPECT_EQ(l.edgePorts[side], c.edges[side]);
+      CGrafPtr port = gPaletteOffscreenPorts[c.edges[side]].port;
+      ASSERT_NE(port, nullptr);
+      EXPECT_EQ(port->portRect.right - port->portRect.left, 50);
+      EXPECT_EQ(port->portRect.bottom - port->portRect.top, kTileRowHeight);
+    }
+    // The arrows are picture buttons with the palette table's pictures, the rows generic items.
+    for (int16_t arrow : {1, 2}) {
+      const DlogItemRec* r = TKItemRec(c.window, arrow);
+      ASSERT_NE(r, nullptr);
+      // The record is packed: its fields are read by value.
+      const int32_t kind = r->kind;
+      const int16_t normal = r->data.pictButton.normalPict, pressed = r->data.pictButton.pressedPict;
+      EXPECT_EQ(kind, kTKPictureButton);
+      EXPECT_EQ(normal, 36 + arrow);
+      EXPECT_EQ(pressed, 136 + arrow);
+    }
+    for (int16_t item = 3; item <= 7; ++item) {
+      ASSERT_NE(TKItemRec(c.window, item), nullptr);
+      const int32_t kind = TKItemRec(c.window, item)->kind;
+      EXPECT_EQ(kind, kTKGeneric) << item;
+    }
+  }
+  // The current index the set-up is given becomes the list's current process.
+  InitProcessList();
+  for (int16_t n : {1, 2, 3}) {
+    NewProcessSlot(n);
+    SetProcessStatus(n, 2);
+  }
+  SetupProcessList(5, 2);
+  EXPECT_EQ(GetCurrentProcess(), 2);
+  SetProcessTileCount(4);
+  EXPECT_EQ(GetCurrentProcess(), 2);
+  SetupProcessList(5, 3);
+  EXPECT_EQ(GetCurrentProcess(), 3);
+  DisposeProcessList();
+}
+
+TEST_F(TileListWindows, TheEdgeWindowsAndArrowsShowTheirPictures) {
+  const int32_t silent = qvi_GetSilent();
+  qvi_SetSilent(0);
+  SetTileListProcs(3, TileListProcs{RedFace, nullptr});
+  SetOpsTileCount(5);  // the rows as the program lays them out
+  TileList& l = GetTileList(3);
+  l.firstVisible = 3;  // rows 3 to 7: tiles 2 and 8 are the edge tiles
+  DrawTileListNeighbours(l);
+  for (int32_t port : {14, 15}) {
+    SCOPED_TRACE(port);
+    GrafPtr edge = reinterpret_cast<GrafPtr>(gPaletteOffscreenPorts[port].port);
+    ASSERT_NE(edge, nullptr);
+    // Left of the tile the frame picture, on the tile its face.
+    EXPECT_EQ(PixelAt(edge, 5, 10), kBandFace);
+    EXPECT_EQ(PixelAt(edge, 25, 12), kRed);
+  }
+  SetTileListProcs(3, TileListProcs{});
+  qvi_SetSilent(silent);
+
+  // The list's drawing lays its background, then the arrows as the toolkit draws picture
+  // buttons: their points in black on the cap's face.
+  WindowPtr w = GetWindowOfNumber(3);
+  DrawTileList(l, true);
+  Rect up{}, down{};
+  ASSERT_TRUE(TKGetItemRect(3, 1, &up));
+  ASSERT_TRUE(TKGetItemRect(3, 2, &down));
+  const int16_t mid = int16_t(up.left + (up.right - up.left) / 2);
+  EXPECT_EQ(PixelAt(w, int16_t(up.left + 3), int16_t(up.top + 3)), kArrowFace);
+  EXPECT_EQ(PixelAt(w, mid, int16_t(up.top + 9)), 0x000000u) << "the up arrow's point";
+  EXPECT_EQ(PixelAt(w, mid, int16_t(up.top + 3)), kArrowFace);
+  EXPECT_EQ(PixelAt(w, mid, int16_t(down.top + 7)), 0x000000u) << "the down arrow's point";
+  EXPECT_EQ(PixelAt(w, mid, int16_t(down.top + 13)), kArrowFace);
+}
+
+// The arrow held: pressed while the mouse is on it, the page picture beyond it, at rest after.
+uint32_t gTick = 0, gReleaseAt = 0;
+Point gHeld{};
+std::vector<uint32_t> gSeen;
+uint32_t TickNow() { return gTick; }
+void HoldAndLook(bool) {
+  ++gTick;
+  Rect r{};
+  if (TKGetItemRect(3, 2, &r)) gSeen.push_back(PixelAt(GetWindowOfNumber(3), int16_t(r.left + 3), int16_t(r.top + 3)));
+  SetMouseState(gHeld, gTick < gReleaseAt);
+}
+
+TEST_F(TileListWindows, AHeldArrowShowsItsPressedAndPagePictures) {
+  SetOpsTileCount(5);  // the rows as the program lays them out
+  SetTickSource(TickNow);
+  SetEventSourcePump(HoldAndLook);
+  const Rect down = GetItemGlobalRect(3, 2);
+  struct Case {
+    const char* what;
+    Point at;
+    uint32_t held;  // the look while the button is down
+    int16_t firstAfter;
+  };
+  const Case cases[] = {
+      {"on the arrow: pressed, one tile", Point{int16_t(down.top + 5), int16_t(down.left + 5)}, kPressedFace, 2},
+      {"below the arrow: the page picture, a page", Point{int16_t(down.bottom + 4), int16_t(down.left + 5)}, kPageFace, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TileList& l = GetTileList(3);
+    l.firstVisible = 1;
+    gTick = 1000;
+    gReleaseAt = gTick + 3;
+    gHeld = c.at;
+    gSeen.clear();
+    SetMouseState(c.at, true);
+    TrackScrollArrow(l, 2);
+    EXPECT_EQ(l.firstVisible, c.firstAfter);
+    EXPECT_NE(std::find(gSeen.begin(), gSeen.end(), c.held), gSeen.end()) << "the look while held";
+    Rect r{};
+    ASSERT_TRUE(TKGetItemRect(3, 2, &r));
+    EXPECT_EQ(PixelAt(GetWindowOfNumber(3), int16_t(r.left + 3), int16_t(r.top + 3)), kArrowFace) << "at rest after";
+  }
+  SetEventSourcePump(nullptr);
+  SetTickSource(nullptr);
+  SetMouseState(Point{0, 0}, false);
 }
 
 }  // namespace

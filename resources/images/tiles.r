@@ -1,6 +1,6 @@
 # The tile pictures of the palette lists: operation and process kinds (mill 71 + kind, lathe
 # 11071 + kind), tool kinds (mill 4501 + kind, lathe 12301 + type), the tool type without a kind
-# 10006, the modifier icon 9055 and the arrows of a drag over the last tile (147, 148; 155, 156
+# 10006, the modifier icon 9055 and the page arrows of a list (147, 148; 155, 156
 # with tool position numbers). The images are drawn by tiles/make_tile_images.py.
 resource 'PICT' (71) {
 	"tiles/mill_op_0.png"

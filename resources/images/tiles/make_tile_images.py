@@ -5,9 +5,10 @@ Each kind picture is 22 x 16 pixels: a frame in its family's colour on a light f
 family's letter and the kind's number in 3 x 5 glyphs. Families: M mill operations and processes
 (71 + kind, kinds 0 to 4), L lathe ones (11071 + kind), T mill tools (4501 + kind, kinds 0 to
 25), R lathe tools (12301 + type, types 200 to 218, numbered from 200), X the tool type without a
-kind (10006). The modifier icon 9055 is 8 x 8. The scroll arrows of a drag over the last tile
-are 147 (up) and 148 (down), 60 x 12, and 155 and 156, 64 x 12, when tool position numbers are
-shown. Run it again after changing the design.
+kind (10006). The modifier icon 9055 is 8 x 8. The page arrows, shown in a list's arrow item
+while it scrolls a page at a time (the mouse held beyond the arrow, or a drag over the last
+tile), are 147 (up) and 148 (down), 35 x 17, and 155 and 156, 46 x 17, when tool position
+numbers are shown: two stacked points. Run it again after changing the design.
 """
 import os
 import struct
@@ -68,11 +69,14 @@ def arrow(name, width, up):
     cx = width // 2
 
     def pixel(x, y):
-        row = y - 2 if up else 9 - y  # the point of the arrow at row 2 (up) or 9 (down)
-        if 0 <= row <= 7 and abs(x - cx) <= row:
-            return (0, 0, 0)
+        if x in (0, width - 1) or y in (0, 16):
+            return (120, 128, 140)
+        for tip in (3, 9) if up else (13, 7):  # two points, 6 rows apart
+            row = y - tip if up else tip - y
+            if 0 <= row <= 4 and abs(x - cx) <= row:
+                return (0, 0, 0)
         return (200, 200, 200)
-    write_png(name, width, 12, pixel)
+    write_png(name, width, 17, pixel)
 
 
 def modifier(name):
@@ -91,10 +95,10 @@ def main():
         kind_picture(f"lathe_tool_{kind}.png", 'R', str(kind - 200))
     kind_picture("tool_other.png", 'X', "")
     modifier("modifier.png")
-    arrow("arrow_up.png", 60, True)
-    arrow("arrow_down.png", 60, False)
-    arrow("arrow_up_pos.png", 64, True)
-    arrow("arrow_down_pos.png", 64, False)
+    arrow("arrow_up.png", 35, True)
+    arrow("arrow_down.png", 35, False)
+    arrow("arrow_up_pos.png", 46, True)
+    arrow("arrow_down_pos.png", 46, False)
 
 
 if __name__ == "__main__":
