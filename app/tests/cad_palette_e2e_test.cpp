@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tests/dxf_entities.h"
 #include "app/tests/program_menu_items.h"
 #include "app/tests/program_run.h"
 
@@ -56,39 +57,9 @@ std::string Keys(const std::string& typed) {
   return out;
 }
 
-struct Dxf {
-  int audit = -1;
-  std::vector<std::array<double, 3>> points;
-  std::vector<std::array<double, 6>> lines;
-  std::vector<std::string> others;
-};
-
-// Debian's ezdxf on the file (app/tests/data/dxf_entities.py).
-Dxf ReadDxf(const std::string& path) {
-  Dxf out;
-  const std::string cmd = "/usr/bin/python3 " + std::string(KV_TEST_DATA) + "/dxf_entities.py '" + path + "' 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[1024];
-  while (std::fgets(buf, sizeof buf, p)) {
-    std::istringstream in(buf);
-    std::string what;
-    in >> what;
-    if (what == "audit") {
-      in >> out.audit;
-    } else if (what == "POINT") {
-      std::array<double, 3> pt{};
-      for (double& v : pt) in >> v;
-      out.points.push_back(pt);
-    } else if (what == "LINE") {
-      std::array<double, 6> l{};
-      for (double& v : l) in >> v;
-      out.lines.push_back(l);
-    } else {
-      out.others.push_back(buf);
-    }
-  }
-  pclose(p);
+// Debian's ezdxf on the file, its points in order.
+dxfread::Entities ReadDxf(const std::string& path) {
+  dxfread::Entities out = dxfread::Read(path);
   std::sort(out.points.begin(), out.points.end());
   return out;
 }
@@ -167,9 +138,10 @@ TEST_F(CadPaletteRun, TwoCornersAndTheLineThroughThemComeFromThePaletteAndOneUnd
   ASSERT_TRUE(fs::exists(withLine)) << run.output << qa;
   ASSERT_TRUE(fs::exists(undone)) << run.output << qa;
 
-  const Dxf made = ReadDxf(withLine);
+  const dxfread::Entities made = ReadDxf(withLine);
   ASSERT_EQ(made.audit, 0) << "ezdxf reads the file without audit errors";
   EXPECT_TRUE(made.others.empty()) << made.others.front();
+  EXPECT_TRUE(made.polylines.empty()) << made.text;
   ASSERT_EQ(made.points.size(), 2u) << qa;
   // Sorted: the top-left corner (x 0) comes first.
   for (int k = 0; k < 3; ++k) {
@@ -193,7 +165,7 @@ TEST_F(CadPaletteRun, TwoCornersAndTheLineThroughThemComeFromThePaletteAndOneUnd
   }
   EXPECT_NEAR(std::hypot(l[3] - l[0], l[4] - l[1], l[5] - l[2]), std::sqrt(20.0), 1e-9);
 
-  const Dxf after = ReadDxf(undone);
+  const dxfread::Entities after = ReadDxf(undone);
   ASSERT_EQ(after.audit, 0);
   EXPECT_EQ(after.lines.size(), 4u) << "one Undo takes the new line away";
   for (const auto& line : after.lines) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tests/dxf_entities.h"
 #include "app/tests/program_run.h"
 
 namespace {
@@ -86,47 +87,7 @@ class CamProfileRun : public ::testing::Test {
     return path;
   }
 
-  struct Dxf {
-    int audit = -1;
-    std::vector<std::vector<Point3>> polylines;
-    std::vector<Point3> points;
-    size_t lines = 0;
-    std::vector<std::string> others;
-  };
-  static Dxf ReadDxf(const std::string& path) {
-    Dxf out;
-    const std::string cmd = "/usr/bin/python3 " + std::string(KV_TEST_DATA) + "/dxf_entities.py '" + path + "' 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    std::string all;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) all.append(buf, n);
-    pclose(p);
-    std::istringstream lines(all);
-    for (std::string line; std::getline(lines, line);) {
-      std::istringstream in(line);
-      std::string what;
-      in >> what;
-      if (what == "audit") {
-        in >> out.audit;
-      } else if (what == "POINT") {
-        Point3 q{};
-        in >> q[0] >> q[1] >> q[2];
-        out.points.push_back(q);
-      } else if (what == "LINE") {
-        ++out.lines;
-      } else if (what == "POLYLINE" || what == "LWPOLYLINE") {
-        size_t n = 0;
-        in >> n;
-        std::vector<Point3> v(n);
-        for (Point3& q : v) in >> q[0] >> q[1] >> q[2];
-        out.polylines.push_back(v);
-      } else {
-        out.others.push_back(line);
-      }
-    }
-    return out;
-  }
+  static dxfread::Entities ReadDxf(const std::string& path) { return dxfread::Read(path); }
 
   std::string root_;
 };
@@ -150,10 +111,10 @@ TEST_F(CamProfileRun, TheGeometryPalettesCamBuildsTheSimpleHarmonicProfile) {
   EXPECT_EQ(dumps[1][2], dumps[0][2]) << qa;
   EXPECT_EQ(dumps[1][4] - dumps[0][4], 1) << qa;
 
-  const Dxf read = ReadDxf(dxf);
+  const dxfread::Entities read = ReadDxf(dxf);
   ASSERT_EQ(read.audit, 0) << "ezdxf reads the file without audit errors";
   EXPECT_TRUE(read.others.empty()) << read.others.front();
-  EXPECT_EQ(read.lines, 4u) << "the rectangle's sides";
+  EXPECT_EQ(read.lines.size(), 4u) << "the rectangle's sides";
   ASSERT_EQ(read.polylines.size(), 1u);
   const std::vector<Point3>& v = read.polylines[0];
   ASSERT_GE(v.size(), 20u);

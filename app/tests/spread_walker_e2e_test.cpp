@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tests/dxf_entities.h"
 #include "app/tests/program_run.h"
 
 namespace {
@@ -74,30 +75,12 @@ class SpreadWalkerRun : public ::testing::Test {
 
   static std::vector<Line> ReadDxf(const std::string& path, int* audit, std::vector<Point3>* points,
                                    std::string* all) {
-    const std::string cmd = "/usr/bin/python3 " + std::string(KV_TEST_DATA) + "/dxf_entities.py '" + path + "' 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
+    const dxfread::Entities read = dxfread::Read(path);
+    *audit = read.audit;
+    *all = read.text;
+    for (const dxfread::Point& q : read.points) points->push_back(Point3{q[0], q[1], q[2]});
     std::vector<Line> out;
-    if (!p) return out;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) all->append(buf, n);
-    pclose(p);
-    std::istringstream lines(*all);
-    for (std::string line; std::getline(lines, line);) {
-      std::istringstream in(line);
-      std::string what;
-      in >> what;
-      if (what == "audit") {
-        in >> *audit;
-      } else if (what == "POINT") {
-        Point3 q{};
-        in >> q.x >> q.y >> q.z;
-        points->push_back(q);
-      } else if (what == "LINE") {
-        Line l{};
-        in >> l.x0 >> l.y0 >> l.z0 >> l.x1 >> l.y1 >> l.z1;
-        out.push_back(l);
-      }
-    }
+    for (const dxfread::Segment& s : read.lines) out.push_back(Line{s[0], s[1], s[2], s[3], s[4], s[5]});
     return out;
   }
 
