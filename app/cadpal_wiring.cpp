@@ -38,7 +38,8 @@
 namespace {
 
 void (*gNextInitWindow)(int16_t) = nullptr;
-// The palette's workgroup list switch, item 20 on every level.
+// The palette's workgroup switches on every level: 19 the settings, 20 the list.
+constexpr int16_t kWorkgroupSettingsItem = 19;
 constexpr int16_t kWorkgroupSwitchItem = 20;
 int16_t gFramedRectEntry = 0;
 
@@ -84,6 +85,14 @@ void WorkgroupListSwitch(int16_t window, int16_t item) {
     CloseWindowByNumber(kWGListWindow);
 }
 
+void WorkgroupSettingsSwitch(int16_t window, int16_t item) {
+  if (!TKIsItemEnabled(window, item)) return;
+  const bool on = TKGetItemValue(window, item) == 0;
+  TKSetItemValue(window, item, on ? 1 : 0, true);
+  if (on != (GetWindowOfNumber(kPaletteWindow58) != nullptr)) ToggleWGPalette();
+  if (on && !GetWindowOfNumber(kPaletteWindow58)) TKSetItemValue(window, item, 0, true);
+}
+
 void WireConstructionWindows() {
   ConstructionWindowHooks h;
   h.showBusy = ShowDoItBusy;
@@ -126,7 +135,7 @@ void WirePromptWindow() {
   s.alignToPalette = [] { AlignWindowTo(kCadPaletteWindowNumber, kPromptWindow, false); };
   s.entryEdited = UpdatePromptOKItems;
   s.workgroupListItem = WorkgroupListSwitch;
-  s.workgroupSettingsItem = ToggleWGPalette;
+  s.workgroupSettingsItem = WorkgroupSettingsSwitch;
   // Entity labels typed into the dialogs' fields ("P12", "L3") are read from the items' texts.
   GeoServiceHooks geo = GetGeoServiceHooks();
   geo.getItemText = [](void* dialog, int16_t item, StringPtr out) {
@@ -154,11 +163,11 @@ void WirePromptWindow() {
   tools.plainLathe = IsPlainLathe;
   // The point-on-arc dialog of the point tools (window 190).
   tools.pointOnArcDialog = OpenPointOnArcDialog;
-  // The main level's workgroup settings item opens window 58 set up for the current workgroup,
-  // and closes it when it is open.
+  // The main level's workgroup switches (every level's items 19 and 20 come here): the settings
+  // window 58, set up for the current workgroup, and the workgroup list.
   tools.mainLevelFunction = [](int32_t function) {
     if (function == 5) ConnectSelection();
-    if (function == 12) ToggleWGPalette();
+    if (function == 12) WorkgroupSettingsSwitch(kCADPalWindow, kWorkgroupSettingsItem);
     if (function == 11) WorkgroupListSwitch(kCADPalWindow, kWorkgroupSwitchItem);
   };
   // The construction windows the tools open: the engraving window (item 10 of the shapes) and

@@ -15,6 +15,10 @@ void WireConstructionWindows();
 // one is made) and leaves it off; otherwise it flips and opens or closes the workgroup list
 // dialog (window 52). A disabled switch does nothing.
 void WorkgroupListSwitch(int16_t window, int16_t item);
+// The workgroup settings switch (item 19 of the CAD palette, item 25 of the prompt window): it
+// flips, and window 58 opens while it is on and closes when it goes off. A disabled switch does
+// nothing; a window 58 that cannot open leaves the switch off.
+void WorkgroupSettingsSwitch(int16_t window, int16_t item);
 // After an entity pick in the geometry window: with the CAD palette (window 10) open and its
 // tool kind 0, 1 or 2, the construction prompt of that kind is started from the selection. True
 // when one started.

@@ -400,6 +400,14 @@ resource 'PICT' (27018) {
 	"cadpal/p27018.png"
 };
 
+resource 'PICT' (27019) {
+	"cadpal/p27019.png"
+};
+
+resource 'PICT' (27020) {
+	"cadpal/p27020.png"
+};
+
 resource 'PICT' (27101) {
 	"cadpal/p27101.png"
 };
@@ -470,6 +478,14 @@ resource 'PICT' (27117) {
 
 resource 'PICT' (27118) {
 	"cadpal/p27118.png"
+};
+
+resource 'PICT' (27119) {
+	"cadpal/p27119.png"
+};
+
+resource 'PICT' (27120) {
+	"cadpal/p27120.png"
 };
 
 resource 'PICT' (29401) {
@@ -544,6 +560,14 @@ resource 'PICT' (29418) {
 	"cadpal/p29418.png"
 };
 
+resource 'PICT' (29419) {
+	"cadpal/p29419.png"
+};
+
+resource 'PICT' (29420) {
+	"cadpal/p29420.png"
+};
+
 resource 'PICT' (29501) {
 	"cadpal/p29501.png"
 };
@@ -614,6 +638,14 @@ resource 'PICT' (29517) {
 
 resource 'PICT' (29518) {
 	"cadpal/p29518.png"
+};
+
+resource 'PICT' (29519) {
+	"cadpal/p29519.png"
+};
+
+resource 'PICT' (29520) {
+	"cadpal/p29520.png"
 };
 
 resource 'PICT' (29601) {
@@ -688,6 +720,14 @@ resource 'PICT' (29618) {
 	"cadpal/p29618.png"
 };
 
+resource 'PICT' (29619) {
+	"cadpal/p29619.png"
+};
+
+resource 'PICT' (29620) {
+	"cadpal/p29620.png"
+};
+
 resource 'PICT' (29621) {
 	"cadpal/p29621.png"
 };
@@ -758,6 +798,14 @@ resource 'PICT' (29637) {
 
 resource 'PICT' (29638) {
 	"cadpal/p29638.png"
+};
+
+resource 'PICT' (29639) {
+	"cadpal/p29639.png"
+};
+
+resource 'PICT' (29640) {
+	"cadpal/p29640.png"
 };
 
 resource 'PICT' (29641) {
@@ -832,6 +880,14 @@ resource 'PICT' (29658) {
 	"cadpal/p29658.png"
 };
 
+resource 'PICT' (29659) {
+	"cadpal/p29659.png"
+};
+
+resource 'PICT' (29660) {
+	"cadpal/p29660.png"
+};
+
 resource 'PICT' (29701) {
 	"cadpal/p29701.png"
 };
@@ -902,6 +958,14 @@ resource 'PICT' (29717) {
 
 resource 'PICT' (29718) {
 	"cadpal/p29718.png"
+};
+
+resource 'PICT' (29719) {
+	"cadpal/p29719.png"
+};
+
+resource 'PICT' (29720) {
+	"cadpal/p29720.png"
 };
 
 resource 'PICT' (29721) {
@@ -976,6 +1040,14 @@ resource 'PICT' (29738) {
 	"cadpal/p29738.png"
 };
 
+resource 'PICT' (29739) {
+	"cadpal/p29739.png"
+};
+
+resource 'PICT' (29740) {
+	"cadpal/p29740.png"
+};
+
 resource 'PICT' (29741) {
 	"cadpal/p29741.png"
 };
@@ -1046,6 +1118,14 @@ resource 'PICT' (29757) {
 
 resource 'PICT' (29758) {
 	"cadpal/p29758.png"
+};
+
+resource 'PICT' (29759) {
+	"cadpal/p29759.png"
+};
+
+resource 'PICT' (29760) {
+	"cadpal/p29760.png"
 };
 
 resource 'PICT' (29821) {

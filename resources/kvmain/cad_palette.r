@@ -1,8 +1,10 @@
-# The CAD palette (window 10): a 3 x 3 grid of 24 x 24 cells. Items 1 to 8 and 18 are
-# buttons, items 9 to 17 picture switches; the sub-palettes show nine of them at a time, items 10
-# to 17 in the cells of items 1 to 8 and item 18 in the cell of item 9.
+# The CAD palette (window 10): a 3 x 3 grid of 24 x 24 cells and a fourth row below it. Items 1
+# to 8 and 18 are buttons, items 9 to 17 picture switches; the sub-palettes show nine of them at
+# a time, items 10 to 17 in the cells of items 1 to 8 and item 18 in the cell of item 9. The
+# fourth row holds the two workgroup switches every level shows: 19 the workgroup settings
+# (window 58) and 20 the workgroup list (window 52).
 resource 'DLOG' (14001, "Geometry") {
-	{60, 4, 140, 84},
+	{60, 4, 166, 84},
 	noGrowDocProc,
 	invisible,
 	goAway,
@@ -13,7 +15,7 @@ resource 'DLOG' (14001, "Geometry") {
 };
 
 resource 'DITL' (14001, "Geometry") {
-	{	/* array DITLarray: 18 elements */
+	{	/* array DITLarray: 20 elements */
 		/* [1] */
 		{2, 2, 26, 26},
 		Button {
@@ -112,6 +114,16 @@ resource 'DITL' (14001, "Geometry") {
 		Button {
 			enabled,
 			""
+		},
+		/* [19] */
+		{80, 2, 104, 26},
+		UserItem {
+			enabled
+		},
+		/* [20] */
+		{80, 28, 104, 52},
+		UserItem {
+			enabled
 		}
 	}
 };

@@ -157,6 +157,7 @@ bool CADPalItemVisible(int32_t sub, int16_t item) {
     case 12: case 14: case 15: return sub == 4 || sub == 11;
     case 16: case 17: return sub == 4;
     case 3: case 5: case 6: case 7: return sub != 4 && sub != 11;
+    case 19: case 20: return true;  // the workgroup switches belong to every level
     default: return false;
   }
 }

@@ -1,10 +1,11 @@
 #pragma once
-// The geometry creation palette (window 10, dialog 14001): one dialog of 18 items whose
+// The geometry creation palette (window 10, dialog 14001): one dialog of 20 items whose
 // pictures, visibility and enabling follow the current sub-palette, the main set (12) or one of
 // the sub-palettes 0 (points), 1 (lines), 2 (circles), 4, 10 and 11. A click goes to the tool
 // handler registered for the current sub-palette. The palette also keeps an off-screen image of
 // each sub-palette (image numbers 4 to 8, 51 and 117 of the shell's palette ports) for the rest
-// of the interface to draw from.
+// of the interface to draw from. Items 19 and 20, the workgroup settings and workgroup list
+// switches, are shown on every sub-palette.
 #include "platform/quickdraw.h"
 #include "toolkit/dlog/cdlog.h"
 
@@ -12,7 +13,7 @@
 
 constexpr int16_t kCADPalWindow = 10;
 constexpr int16_t kCADPalDlog = 14001;
-constexpr int16_t kCADPalItemCount = 18;
+constexpr int16_t kCADPalItemCount = 20;
 constexpr int32_t kCADMainSet = 12;
 
 // ---- The current sub-palette -------------------------------------------------------------------

@@ -3,8 +3,8 @@
 
 Every picture is a 24 x 24 button: a grey face with raised edges and a 5 x 7 glyph, the item's
 letter, in the ink of its set. The pressed form (id + 100) has the edges swapped and a darker face.
-The sets: the main set 29401-29418, the points 29601-29618 (19066 the points' item 18 while a
-wizard is open), the lines 29621-29638, the circles 29641-29658, sub-palette 10 27001-27018, the
+The sets: the main set 29401-29420, the points 29601-29620 (19066 the points' item 18 while a
+wizard is open), the lines 29621-29640, the circles 29641-29660, sub-palette 10 27001-27020, the
 shape sub-palettes 4 and 11 316-358 (347 and 350-355 without a pressed form), the main set's
 disabled item 3 16050 and the CS-dependent main-set faces 29821-29829. Run it again after
 changing the design.
@@ -17,14 +17,16 @@ from picture_kit import GLYPHS, png, palette_button  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 LETTERS = "ABCDEFGHLMNOPRSTUV"
+# Items 19 and 20 of every set, the workgroup settings and the workgroup list switches.
+SET_LETTERS = LETTERS + "XY"
 
 BLUE, GREEN, RED, BROWN, PURPLE, TEAL, GREY = (0, 64, 160), (0, 120, 40), (170, 20, 20), (120, 70, 20), \
     (110, 30, 130), (0, 110, 110), (90, 90, 90)
 
 # (first id, count, ink, pressed forms)
 SETS = [
-    (29401, 18, BLUE, True), (29601, 18, GREEN, True), (29621, 18, RED, True), (29641, 18, BROWN, True),
-    (27001, 18, TEAL, True), (29821, 9, GREY, False),
+    (29401, 20, BLUE, True), (29601, 20, GREEN, True), (29621, 20, RED, True), (29641, 20, BROWN, True),
+    (27001, 20, TEAL, True), (29821, 9, GREY, False),
 ]
 NO_PRESSED = {347, 350, 351, 352, 353, 354, 355}
 
@@ -33,7 +35,7 @@ def picts():
     out = {}
     for first, count, ink, pressed in SETS:
         for k in range(count):
-            out[first + k] = (LETTERS[k], ink, pressed)
+            out[first + k] = (SET_LETTERS[k], ink, pressed)
     for pid in range(316, 359):
         out[pid] = (LETTERS[(pid - 316) % len(LETTERS)], PURPLE, pid not in NO_PRESSED)
     out[19066] = ('W', GREEN, True)

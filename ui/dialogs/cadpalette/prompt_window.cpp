@@ -241,7 +241,7 @@ void HandlePromptItem(int16_t item) {
       if (gHooks.workgroupListItem) gHooks.workgroupListItem(kW, 24);
       return;
     case 11:
-      if (gHooks.workgroupSettingsItem) gHooks.workgroupSettingsItem();
+      if (gHooks.workgroupSettingsItem) gHooks.workgroupSettingsItem(kW, 25);
       return;
     case 13:
       if (gHooks.runExtraCommand) gHooks.runExtraCommand();

@@ -37,7 +37,7 @@ struct PromptSetupHooks {
   // Items 24 and 25: the workgroup list switch and the workgroup settings window (58), as the
   // CAD palette's own items do them but on window 11.
   void (*workgroupListItem)(int16_t window, int16_t item) = nullptr;
-  void (*workgroupSettingsItem)() = nullptr;
+  void (*workgroupSettingsItem)(int16_t window, int16_t item) = nullptr;
 };
 void SetPromptSetupHooks(const PromptSetupHooks& hooks);
 
