@@ -6,6 +6,11 @@
 #include "app/cad_palette_wiring.h"
 #include "app/cadpal_wiring.h"
 #include "app/construction_inputs.h"
+#include "app/dialog_events.h"
+#include "app/event_pending.h"
+#include "app/list_dialog_openers.h"
+#include "app/tests/event_clicks.h"
+#include "app/toolkit_wiring.h"
 #include "app/undo_hooks.h"
 #include "document/undo/undo_manager.h"
 #include "document/undo_registry.h"
@@ -25,6 +30,7 @@
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
+#include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/table/window_table.h"
 #include "toolkit/toolkit_hooks.h"
 #include "toolkit/wind/cwind.h"
@@ -528,3 +534,172 @@ TEST_F(ConstructionPromptFlow, AHeldPressOnTheWorkgroupSwitchOffersTheWorkgroups
   SetMouseState(corner, false);
   FlushEvents(everyEvent, 0);
 }
+
+// ---- The workgroup switches of every level, clicked as the user clicks them ----
+
+namespace {
+
+// The palette's fourth row: 19 the workgroup settings switch, 20 the workgroup list switch.
+constexpr int16_t kSettingsSwitch = 19, kListSwitch = 20;
+constexpr int16_t kWGSettingsWindow = 58;
+std::vector<std::string> gListCaptions;
+
+class PaletteWorkgroupSwitches : public ConstructionPromptFlow {
+ protected:
+  void SetUp() override {
+    ConstructionPromptFlow::SetUp();
+    if (HasFatalFailure()) return;
+    savedEvents_ = GetEventPendingHooks();
+    SetEventPendingHooks({});
+    savedShell_ = GetShellDialogHooks();
+    ShellDialogHooks shell = savedShell_;
+    // The workgroup list's own dialog stands in for window 52: any dialog of the program's.
+    shell.createListDialog = [](int16_t window, const std::string& caption) {
+      gListCaptions.push_back(caption);
+      return (new CDlog(418, window, false))->HasWindow();
+    };
+    SetShellDialogHooks(shell);
+    // Window 58 from its dialog, as the shell's open-window commands make it.
+    WindowTableHooks table = GetWindowTableHooks();
+    table.openDialogWindow = [](int16_t dlog, int16_t window) { return NewDlogWindow(dlog, window); };
+    SetWindowTableHooks(table);
+    gListCaptions.clear();
+    WireToolkit();
+    WireDialogEvents();
+    ShowCADPalette();
+    ASSERT_NE(OpenCADPal(), nullptr);
+    MoveWindow(GetWindowOfNumber(kCADPalWindow), 900, 60, false);
+    ShowWindow(GetWindowOfNumber(kCADPalWindow));
+    Front();
+  }
+  void TearDown() override {
+    for (int16_t n : {kWGListWindow, kWGSettingsWindow})
+      if (GetWindowOfNumber(n)) CloseWindowByNumber(n);
+    ClearDialogItemHitHandlers();
+    SetShellDialogHooks(savedShell_);
+    SetEventPendingHooks(savedEvents_);
+    SetMouseState(Point{0, 0}, false);
+    FlushEvents(everyEvent, 0);
+    ConstructionPromptFlow::TearDown();
+  }
+  // The windows the switches open are put where they leave the palette free for the next click.
+  static void Aside() {
+    for (int16_t n : {kWGListWindow, kWGSettingsWindow})
+      if (WindowPtr w = GetWindowOfNumber(n)) MoveWindow(w, 40, 500, false);
+  }
+  static void Click(int16_t item) {
+    // The press must land on the palette's item, not on a window above it.
+    const Point where = clicktest::ItemCentre(kCADPalWindow, item);
+    WindowPtr under = nullptr;
+    ASSERT_EQ(FindWindow(where, &under), inContent) << item;
+    ASSERT_EQ(under, GetWindowOfNumber(kCADPalWindow)) << item;
+    clicktest::ClickAt(where);
+    Aside();
+  }
+  // A held press is handled at once only by the window in front (another window's first press
+  // just brings it forward).
+  static void Front() {
+    SelectWindow(GetWindowOfNumber(kCADPalWindow));
+    clicktest::DeliverPending();
+  }
+  static int16_t On(int16_t item) { return TKGetItemValue(kCADPalWindow, item); }
+  static bool Open(int16_t window) { return GetWindowOfNumber(window) != nullptr; }
+  EventPendingHooks savedEvents_;
+  ShellDialogHooks savedShell_;
+};
+
+// Items 19 and 20 of the main level and of the point, line, circle, shape and chain levels: a
+// click flips the switch on and opens its window (58 the workgroup settings, 52 the workgroup
+// list under its caption), the next click flips it off and closes the window; the level stays.
+// The solid-derived level takes no action on them.
+TEST_F(PaletteWorkgroupSwitches, EachLevelsItemsNineteenAndTwentyOpenAndCloseTheWorkgroupWindows) {
+  for (int32_t level : {12, 0, 1, 2, 4, 11}) {
+    SCOPED_TRACE(testing::Message() << "level " << level);
+    SetCurrentCADSubPalette(level);
+    SwitchCADSubPalette();
+    for (int16_t item : {kSettingsSwitch, kListSwitch}) {
+      SCOPED_TRACE(item);
+      const int16_t window = item == kSettingsSwitch ? kWGSettingsWindow : kWGListWindow;
+      ASSERT_TRUE(TKIsItemVisible(kCADPalWindow, item));
+      ASSERT_EQ(On(item), 0);
+      ASSERT_FALSE(Open(window));
+      Click(item);
+      EXPECT_EQ(On(item), 1);
+      EXPECT_TRUE(Open(window));
+      EXPECT_EQ(CurrentCADSubPalette(), level);
+      Click(item);
+      EXPECT_EQ(On(item), 0);
+      EXPECT_FALSE(Open(window));
+      EXPECT_EQ(CurrentCADSubPalette(), level);
+    }
+  }
+  EXPECT_EQ(gListCaptions, std::vector<std::string>(6, ListDialogCaption(kWGListWindow)));
+  SetCurrentCADSubPalette(10);
+  SwitchCADSubPalette();
+  for (int16_t item : {kSettingsSwitch, kListSwitch}) {
+    Click(item);
+    EXPECT_EQ(On(item), 0) << item;
+  }
+  EXPECT_FALSE(Open(kWGSettingsWindow));
+  EXPECT_FALSE(Open(kWGListWindow));
+}
+
+// Item 20 pressed and held in its lower-left corner while off offers the workgroups: the pop-up's
+// choice becomes current and the switch stays off with no list opened; a press let go at once
+// flips it on and opens the list; held while on, it flips off and closes the list, no pop-up.
+// With item 9 (the shape spreadsheet) on, the switches take no click at all.
+TEST_F(PaletteWorkgroupSwitches, AHeldPressOnItemTwentyOffersTheWorkgroupsAPlainClickOpensTheList) {
+  int16_t index = 0;
+  const int16_t first = GetCurWG();
+  const int16_t second = NewWorkgroup(&index);
+  ASSERT_GT(second, 0);
+  ASSERT_NE(second, first);
+  ASSERT_EQ(GetCurWG(), first);
+
+  PostMenuChoice(kWGPopUpMenuID, 2);
+  Front();
+  clicktest::ClickAt(clicktest::ItemLowerLeft(kCADPalWindow, kListSwitch), true);
+  EXPECT_EQ(GetCurWG(), second);
+  EXPECT_EQ(On(kListSwitch), 0) << "the pop-up leaves the switch off";
+  EXPECT_FALSE(Open(kWGListWindow));
+
+  Click(kListSwitch);
+  EXPECT_EQ(On(kListSwitch), 1);
+  EXPECT_TRUE(Open(kWGListWindow));
+  EXPECT_EQ(GetCurWG(), second);
+
+  Front();
+  clicktest::ClickAt(clicktest::ItemLowerLeft(kCADPalWindow, kListSwitch), true);
+  EXPECT_EQ(On(kListSwitch), 0);
+  EXPECT_FALSE(Open(kWGListWindow));
+  EXPECT_EQ(GetCurWG(), second);
+
+  TKSetItemValue(kCADPalWindow, 9, 1, false);
+  UpdateCADPalEnabling();
+  for (int16_t item : {kSettingsSwitch, kListSwitch}) {
+    Click(item);
+    EXPECT_EQ(On(item), 0) << item;
+  }
+  EXPECT_FALSE(Open(kWGSettingsWindow));
+  EXPECT_FALSE(Open(kWGListWindow));
+  TKSetItemValue(kCADPalWindow, 9, 0, false);
+}
+
+// The prompt window's item 25 is the same settings switch on window 11: on it opens window 58,
+// off it closes it, and the palette's own switch is not touched.
+TEST_F(PaletteWorkgroupSwitches, ThePromptsItemTwentyFiveSwitchesTheWorkgroupSettingsOnWindowEleven) {
+  GetGeoSelectList().Add(Point3(0, 0), false);
+  GetGeoSelectList().Add(Point3(3, 4), false);
+  Hit(kCADPalWindow, 2);
+  ASSERT_NE(GetWindowOfNumber(kPromptWindow), nullptr);
+  ASSERT_EQ(TKGetItemValue(kPromptWindow, 25), 0);
+  Hit(kPromptWindow, 25);
+  EXPECT_EQ(TKGetItemValue(kPromptWindow, 25), 1);
+  EXPECT_TRUE(Open(kWGSettingsWindow));
+  EXPECT_EQ(On(kSettingsSwitch), 0);
+  Hit(kPromptWindow, 25);
+  EXPECT_EQ(TKGetItemValue(kPromptWindow, 25), 0);
+  EXPECT_FALSE(Open(kWGSettingsWindow));
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "app/key_commands.h"
 #include "app/pref_windows_wiring.h"
 #include "app/spreadsheet_rows_wiring.h"
+#include "app/tests/event_clicks.h"
 #include "app/tests/shell_window_fixture.h"
 #include "app/toolkit_wiring.h"
 #include "app/window_table.h"
@@ -36,6 +37,10 @@
 #include <vector>
 
 namespace {
+
+using clicktest::ClickAt;
+using clicktest::ClickItem;
+using clicktest::Global;
 
 std::vector<std::string> gSeen;
 
@@ -277,37 +282,6 @@ class SpreadWalkerSwitch : public shelltest::ShellWindowTest {
     SetEventPendingHooks(savedEvents_);
     ReleaseProgramDialogs();
     ShellWindowTest::TearDown();
-  }
-  static Point Global(WindowPtr w, Point local) {
-    GrafPtr saved = nullptr;
-    GetPort(&saved);
-    SetPort(w);
-    LocalToGlobal(&local);
-    SetPort(saved);
-    return local;
-  }
-  // A press and release at a global point, through the event dispatch; a click that brought its
-  // window forward is delivered again as the loop does, after the update and activate events.
-  // Every window drawn leaves nothing more to update (a drawing that invalidated its own window
-  // would update it for ever).
-  static void ClickAt(Point where) {
-    SetMouseState(where, false);
-    EventRecord e{};
-    e.what = mouseDown;
-    e.where = where;
-    DispatchEvent(&e);
-    DeliverPending();
-  }
-  static void DeliverPending() {
-    int passes = 0;
-    for (EventRecord next{}; passes < 64 && (IsReplayPending() || EventAvail(updateMask | activMask, &next)); ++passes)
-      if (GetNextAppEvent(&next)) DispatchEvent(&next);
-    EXPECT_LT(passes, 64) << "the windows keep asking for updates";
-    EXPECT_FALSE(IsReplayPending());
-  }
-  static void ClickItem(int16_t window, int16_t item) {
-    const Rect r = TKGetItemRecRect(window, item);
-    ClickAt(Global(GetWindowOfNumber(window), Point{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)}));
   }
   // The close box where the window's frame (its definition, whichever is installed) answers it
   // in the caption.

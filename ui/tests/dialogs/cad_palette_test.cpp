@@ -24,6 +24,7 @@
 #include "services/res_access.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_values.h"
+#include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/table/window_table.h"
 #include "toolkit/toolkit_hooks.h"
 #include "toolkit/wind/cwind.h"
@@ -129,6 +130,11 @@ TEST(CADPalPictures, EachSubPaletteHasItsIds) {
       {10, 3, 0, false, 27003},  {10, 18, 1, false, 27109},  {11, 12, 0, false, 352},
       {11, 12, 1, false, 352},   {11, 16, 0, false, 340},    {11, 18, 0, false, 333},
       {3, 4, 0, false, 4},       {7, 2, 1, false, 102},
+      // The workgroup switches 19 and 20 of every set.
+      {12, 19, 0, false, 29419}, {12, 20, 1, false, 29520},  {0, 19, 0, false, 29619},
+      {0, 20, 1, true, 29720},   {1, 20, 0, false, 29640},   {2, 19, 1, false, 29759},
+      {4, 19, 0, false, 343},    {4, 20, 1, false, 444},     {10, 20, 0, false, 27020},
+      {11, 19, 1, false, 443},   {11, 20, 0, false, 344},
   };
   for (const Case& c : cases)
     EXPECT_EQ(CADPalPictID(c.sub, c.item, c.variant, c.wizard), c.id)
@@ -138,32 +144,52 @@ TEST(CADPalPictures, EachSubPaletteHasItsIds) {
   EXPECT_EQ(CADSub4ItemKind(9), 14);
   EXPECT_EQ(CADSub11ItemKind(18), 6);
   EXPECT_EQ(CADSub11ItemKind(3), 9);
+  EXPECT_EQ(CADMainItemKind(20), 13);
+  EXPECT_EQ(CADSub4ItemKind(19), 14);
+  EXPECT_EQ(CADSub11ItemKind(20), 9);
 }
 
 TEST_F(CADPalette, ItemsTakeThePicturesOfTheSubPalette) {
   CCADPal* p = Palette();
   ASSERT_NE(p, nullptr);
-  EXPECT_EQ(p->ItemCount(), 18);
+  EXPECT_EQ(p->ItemCount(), 20);
   EXPECT_EQ(TKGetItemKind(kCADPalWindow, 1), kTKButton);
   EXPECT_EQ(TKGetItemKind(kCADPalWindow, 18), kTKButton);
-  EXPECT_EQ(TKGetItemKind(kCADPalWindow, 9), kTKPictureCOCO);
-  EXPECT_EQ(TKGetItemKind(kCADPalWindow, 17), kTKPictureCOCO);
+  for (int16_t item : {9, 17, 19, 20}) EXPECT_EQ(TKGetItemKind(kCADPalWindow, item), kTKPictureCOCO) << item;
   EXPECT_EQ(TKItemPictID(kCADPalWindow, 2, 0), 29402);
+  EXPECT_EQ(TKItemPictID(kCADPalWindow, 19, 0), 29419);
+  EXPECT_EQ(TKItemPictID(kCADPalWindow, 20, 1), 29520);
+  // The fourth row below the grid, its cells as wide as the grid's.
+  const Rect r19 = TKGetItemRecRect(kCADPalWindow, 19), r20 = TKGetItemRecRect(kCADPalWindow, 20);
+  EXPECT_GE(r19.top, TKGetItemRecRect(kCADPalWindow, 18).bottom);
+  EXPECT_EQ(r19.right - r19.left, 24);
+  EXPECT_EQ(r20.bottom - r20.top, 24);
+  EXPECT_LE(r19.right, r20.left);
   Switch(1);
   EXPECT_EQ(TKItemPictID(kCADPalWindow, 18, 0), 29629);
   EXPECT_EQ(TKItemPictID(kCADPalWindow, 18, 1), 29729);
+  EXPECT_EQ(TKItemPictID(kCADPalWindow, 20, 0), 29640);
   EXPECT_EQ(p->GetHelpIndex(18, 1018), 29629);
   Switch(4);
   EXPECT_EQ(TKItemPictID(kCADPalWindow, 17, 0), 347);
   EXPECT_EQ(TKItemPictID(kCADPalWindow, 17, 1), 347);
+  EXPECT_EQ(TKItemPictID(kCADPalWindow, 19, 1), 443);
+  // Every picture an item can ask for is in the program's pictures.
+  for (int32_t sub : {12, 0, 1, 2, 4, 10, 11})
+    for (int16_t item : {19, 20})
+      for (int16_t variant : {0, 1}) {
+        const int16_t id = CADPalPictID(sub, item, variant, false);
+        EXPECT_NE(GetPictFromResFiles(id), nullptr) << "PICT " << id << " of item " << item << ", sub-palette " << sub;
+      }
 }
 
 TEST_F(CADPalette, VisibilityFollowsTheSubPalette) {
   ASSERT_NE(Palette(), nullptr);
-  const std::set<int16_t> lines = Range(1, 8, {18});
+  // The workgroup switches 19 and 20 on every level.
+  const std::set<int16_t> lines = Range(1, 8, {18, 19, 20});
   const std::map<int32_t, std::set<int16_t>> shown = {
-      {12, Range(1, 9)},   {0, lines}, {1, lines}, {2, lines}, {4, Range(10, 18)},
-      {10, {3, 5, 6, 7, 10, 11, 13, 18}}, {11, Range(10, 15, {18})},
+      {12, Range(1, 9, {19, 20})}, {0, lines}, {1, lines}, {2, lines}, {4, Range(10, 20)},
+      {10, {3, 5, 6, 7, 10, 11, 13, 18, 19, 20}}, {11, Range(10, 15, {18, 19, 20})},
   };
   for (int32_t sub : {4, 12, 0, 11, 1, 10, 2, 12}) {
     Switch(sub);
@@ -193,7 +219,7 @@ TEST_F(CADPalette, EnablingFollowsTheSelectionAndItemNine) {
       {"sub 4, nothing selected", 4, false, {}, {}},
   };
   // With item 9 on, every item but 9 is disabled whatever the selection.
-  cases[3].disabled = Range(1, 8, Range(10, 18));
+  cases[3].disabled = Range(1, 8, Range(10, 20));
   CCADPal* p = Palette();
   ASSERT_NE(p, nullptr);
   for (const Case& c : cases) {
@@ -239,7 +265,7 @@ TEST_F(CADPalette, ClicksGoToTheHandlerOfTheCurrentSubPalette) {
 }
 
 TEST_F(CADPalette, ImagesOfTheMainSetAndSubPaletteFour) {
-  const Rect box{0, 0, 80, 80};
+  const Rect box{0, 0, 106, 80};
   for (int32_t image : {4, 5, 6, 7, 8, 51, 117}) gPorts[image] = NewOffscreenPort(&box, 0);
   auto* rect = new CDlog(418, 97, false);  // sub-palette 4's rectangle tool is open
   ASSERT_TRUE(rect->HasWindow());
@@ -259,6 +285,16 @@ TEST_F(CADPalette, ImagesOfTheMainSetAndSubPaletteFour) {
   // The first stroke of the letter L in cell 9: the main set's ink against the points'.
   EXPECT_EQ(kvimage::PixelAt(main, 61, 62), 0x0040A0u);
   EXPECT_EQ(kvimage::PixelAt(points, 61, 62), 0x007828u);
+  // The fourth row: the workgroup switches in each set's own ink, the crossing of item 19's X
+  // and the stem of item 20's Y in the main set, the left strokes of sub-palette 4's M and N.
+  const DecodedPNG shapes = kvimage::FromPort(reinterpret_cast<GrafPtr>(gPorts[8]));
+  EXPECT_EQ(kvimage::PixelAt(main, 13, 91), 0x0040A0u);
+  EXPECT_EQ(kvimage::PixelAt(main, 39, 95), 0x0040A0u);
+  EXPECT_EQ(kvimage::PixelAt(points, 39, 95), 0x007828u);
+  EXPECT_EQ(kvimage::PixelAt(shapes, 9, 90), 0x6E1E82u);
+  EXPECT_EQ(kvimage::PixelAt(shapes, 35, 90), 0x6E1E82u);
+  // Beside the glyphs the buttons' face: the X has no stem where the Y has one.
+  EXPECT_NE(kvimage::PixelAt(main, 13, 95), 0x0040A0u);
 }
 
 }  // namespace
