@@ -16,6 +16,7 @@
 #include "platform/menus.h"
 #include "platform/os.h"
 #include "platform/quickdraw.h"
+#include "platform/resources.h"
 #include "platform/toolbox_util.h"
 #include "platform/windows.h"
 #include "services/log.h"
@@ -84,6 +85,28 @@ bool Exists(const std::string& path) {
 std::string Joined(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
   return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// The dialogs' own texts: 'STR#' 6020 of the language file, the English text where the file has
+// none (a refusal must never read as empty, which means accepted). A "%s" in the text takes the
+// value; it is replaced as text, never handed to a formatter, so a translated text cannot make
+// the program read arguments it was not given.
+enum FileDialogText : int16_t {
+  kTextUnreadableFolder = 1,
+  kTextFolderTooLong,
+  kTextNameTooLong,
+  kTextMissingFile,
+  kTextReplace,
+  kTextCompareHolders,
+  kTextKeepToolNumbers,
+};
+
+std::string DialogText(int16_t index, const char* english, const std::string& value = std::string()) {
+  Str255 s{};
+  GetIndString(s, kFileDialogTexts, index);
+  std::string text = s[0] ? std::string(reinterpret_cast<const char*>(s + 1), s[0]) : std::string(english);
+  if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, value);
+  return text;
 }
 
 std::string CurrentFolder() {
@@ -279,7 +302,8 @@ class CFileDialog : public CDlog {
     // The rows were added without drawing: the whole list is drawn once, over what the last
     // folder showed.
     TKListUpdate(w, kFDList, true, nullptr);
-    TKSetItemText(w, kFDMessage, listing_.readable ? "" : "This folder cannot be read.");
+    TKSetItemText(w, kFDMessage,
+                  listing_.readable ? "" : DialogText(kTextUnreadableFolder, "This folder cannot be read.").c_str());
     ZMKXDraw1DlogItem(window, kFDMessage);
   }
 
@@ -337,7 +361,7 @@ class CFileDialog : public CDlog {
     const std::string path = Joined(folder, name);
     if (req_.kind == FileDialogKind::kOpen) {
       if (!Exists(path)) {
-        Tell("\"" + path + "\" cannot be found.");
+        Tell(DialogText(kTextMissingFile, "\"%s\" cannot be found.", path));
         return false;
       }
     } else {
@@ -349,7 +373,7 @@ class CFileDialog : public CDlog {
         }
       }
       if (Exists(path)) {
-        const std::string q = "\"" + name + "\" already exists. Do you want to replace it?";
+        const std::string q = DialogText(kTextReplace, "\"%s\" already exists. Do you want to replace it?", name);
         if (OSKMessageBox(nullptr, q.c_str(), req_.title.c_str(), kMBYesNo | kMBIconExclamation) != kIDYES)
           return false;
       }
@@ -458,8 +482,8 @@ int32_t HostOpenPRC(const char* title, char* folder, char* name, const char* fil
   r.options = true;
   r.option1 = option1 ? *option1 : 0;
   r.option2 = option2 ? *option2 : 0;
-  r.option1Label = "Open as a new part";
-  r.option2Label = "Keep the file's units";
+  r.option1Label = DialogText(kTextCompareHolders, "Compare the tools' holders");
+  r.option2Label = DialogText(kTextKeepToolNumbers, "Keep the file's tool numbers");
   const FileDialogResult res = RunFileDialog(r);
   if (res.chosen) {
     if (option1) *option1 = res.option1;
@@ -587,10 +611,12 @@ void ResolveDialogName(const std::string& shownFolder, const std::string& typed,
 
 std::string DialogPathRefusal(const std::string& folder, const std::string& name) {
   if (folder.size() > kDialogFolderMax)
-    return "The folder's path is longer than " + std::to_string(kDialogFolderMax) +
-           " characters; choose a folder with a shorter path.";
+    return DialogText(kTextFolderTooLong,
+                      "The folder's path is longer than %s characters; choose a folder with a shorter path.",
+                      std::to_string(kDialogFolderMax));
   if (name.size() > kDialogNameMax)
-    return "The name is longer than " + std::to_string(kDialogNameMax) + " characters; choose a shorter name.";
+    return DialogText(kTextNameTooLong, "The name is longer than %s characters; choose a shorter name.",
+                      std::to_string(kDialogNameMax));
   return "";
 }
 

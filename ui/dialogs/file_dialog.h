@@ -16,6 +16,9 @@
 // buffers hold) is refused with a message and the dialog stays open: a cut path names another
 // file. A save asks the validation hook (its refusal shown in a message box, the dialog stays)
 // and asks before replacing an existing file (No keeps the dialog open).
+//
+// The open dialog with options ("DoOpenPRC") shows its two checks, the load options of a tool or
+// process file: the tools' holders compared, and the file's tool numbers kept.
 #include "document/partio/part_exchange_abi.h"
 
 #include <cstdint>
@@ -24,6 +27,8 @@
 
 constexpr int16_t kFileOpenDlog = 6020, kFileNewDlog = 6021, kFileSaveDlog = 6022;
 constexpr int16_t kFileFolderMenu = 6020, kFileFilterMenu = 6021;
+// The dialogs' own texts (messages, questions, the option checks' titles) in the language file.
+constexpr int16_t kFileDialogTexts = 6020;
 constexpr size_t kDialogFolderMax = 511, kDialogNameMax = 255;
 
 // The items of the three dialogs' 'DITL'.

@@ -117,6 +117,19 @@ std::string NameField(int16_t window) {
   return buf;
 }
 
+std::string ListText(int16_t list, int16_t index) {
+  Str255 s{};
+  GetIndString(s, list, index);
+  return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+}
+
+// A text of the dialogs' list with its value put where "%s" stands.
+std::string DialogListText(int16_t index, const std::string& value = "") {
+  std::string t = ListText(kFileDialogTexts, index);
+  if (const size_t at = t.find("%s"); at != std::string::npos) t.replace(at, 2, value);
+  return t;
+}
+
 int32_t gKept[2] = {0, 0};
 bool gHaveKept = false;
 int32_t Position(const char*, int32_t* pos, int32_t load) {
@@ -607,8 +620,15 @@ TEST_F(FileDialogTest, TheHostTableRunsTheDrawnDialogIntoTheModulesBuffers) {
   EXPECT_EQ(shownIn, 20);
   EXPECT_EQ(std::string(folder), dir_.string());
   EXPECT_STREQ(name, "B.EKVX");
-  // A new part's save shows in window 21, the other saves in 22; Cancel leaves the buffers.
-  for (const auto& [title, window] : {std::pair<const char*, int16_t>{"New Part", 21}, {"Save Part As", 22}}) {
+  // A new part's save shows in window 21, the other saves in 22; Cancel leaves the buffers. The
+  // titles the program's New, Save As and Save a Copy give (texts 38, 39 and 41 of list 6) too.
+  const std::string newTitle = ListText(6, 38), saveAsTitle = ListText(6, 39), copyTitle = ListText(6, 41);
+  ASSERT_FALSE(newTitle.empty() || saveAsTitle.empty() || copyTitle.empty());
+  for (const auto& [title, window] : {std::pair<const char*, int16_t>{"New Part", 21},
+                                      {"Save Part As", 22},
+                                      {newTitle.c_str(), 21},
+                                      {saveAsTitle.c_str(), 22},
+                                      {copyTitle.c_str(), 22}}) {
     gStep = 0;
     gSteps = {[&](int16_t w) {
       shownIn = w;
@@ -622,6 +642,66 @@ TEST_F(FileDialogTest, TheHostTableRunsTheDrawnDialogIntoTheModulesBuffers) {
   gCanShow = 0;
   EXPECT_EQ(host.canShow(), 0);
   gCanShow = 1;
+}
+
+TEST_F(FileDialogTest, TheMessagesQuestionsAndOptionTitlesAreTheLanguageFilesTexts) {
+  for (int16_t i = 1; i <= 7; ++i) ASSERT_FALSE(ListText(kFileDialogTexts, i).empty()) << "text " << i;
+  // A folder that cannot be read says so in the dialog.
+  std::string message;
+  gSteps = {[&](int16_t w) {
+    char t[256] = {};
+    TKGetItemText(w, kFDMessage, t);
+    message = t;
+    Key(kEscape);
+  }};
+  FileDialogRequest unreadable = Open();
+  unreadable.folder = (dir_ / "gone").string();
+  EXPECT_FALSE(RunFileDialog(unreadable).chosen);
+  EXPECT_EQ(message, DialogListText(1));
+  // A missing file of an open and the replace question of a save name what they are about.
+  gStep = 0;
+  gSteps = {[&](int16_t w) {
+              Type(w, "gone.ekvx");
+              Key(kReturn);
+            },
+            [&](int16_t) { Key(kEscape); }};
+  EXPECT_FALSE(RunFileDialog(Open()).chosen);
+  gStep = 0;
+  gSteps = {[&](int16_t w) {
+              Type(w, "a.ekvx");
+              OSKQueueMessageBoxAnswer(kIDNO);
+              Key(kReturn);
+            },
+            [&](int16_t) { Key(kEscape); }};
+  EXPECT_FALSE(RunFileDialog(Save("x.ekvx")).chosen);
+  const auto& log = OSKMessageBoxLog();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].text, DialogListText(4, (dir_ / "gone.ekvx").string()));
+  EXPECT_EQ(log[1].text, DialogListText(5, "a.ekvx"));
+  // The refusals of paths too long for the module's buffers.
+  EXPECT_EQ(DialogPathRefusal(std::string(512, 'f'), "n"), DialogListText(2, "511"));
+  EXPECT_EQ(DialogPathRefusal("/f", std::string(256, 'n')), DialogListText(3, "255"));
+  // The open dialog with options titles its checks by what the load does with them.
+  const KvDialogHost host = DrawnFileDialogHost(CanShow);
+  gCanShow = 1;
+  std::string titles[2];
+  gStep = 0;
+  gSteps = {[&](int16_t w) {
+    for (int i = 0; i < 2; ++i) {
+      char t[256] = {};
+      TKGetItemText(w, int16_t(kFDOption1 + i), t);
+      titles[i] = t;
+    }
+    Key(kEscape);
+  }};
+  char folder[512] = {}, name[256] = {};
+  std::snprintf(folder, sizeof folder, "%s", dir_.c_str());
+  int32_t index = 1, option1 = 1, option2 = 0;
+  EXPECT_EQ(host.doOpenPRC("Open Tools", folder, name, "Tool Lists (*.tlst)|*.tlst|", &index, &option1, &option2,
+                           nullptr, 0, nullptr),
+            1);
+  EXPECT_EQ(titles[0], DialogListText(6));
+  EXPECT_EQ(titles[1], DialogListText(7));
 }
 
 TEST_F(FileDialogTest, TheToolboxsOwnDialogsRunTheSameDialogAfterAnyQueuedAnswer) {
