@@ -162,6 +162,7 @@ void WireWizardManager() {
   SetActionsPaletteHooks(actions);
   WindowClickHooks clicks = GetWindowClickHooks();
   clicks.wizardWindowActivated = WizardWindowActivated;
+  clicks.refreshBuildPage = UpdateBuildPageIfOpen;
   SetWindowClickHooks(clicks);
   // A closed part takes its hole wizard with it.
   WindowTableHooks table = GetWindowTableHooks();

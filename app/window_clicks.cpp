@@ -841,6 +841,9 @@ bool TileListContentClick(EventRecord* event, int16_t n) {
     taken = HitTileRowRegion(l, local, false, extend, toggle, &region);
   }
   SetPort(saved);
+  // Whatever the click changed in the lists, the build page shows it: the selections the lists
+  // keep in their own stores, and process states changed without a notice, reach it only here.
+  if ((n == 3 || n == 5) && gHooks.refreshBuildPage) gHooks.refreshBuildPage();
   return taken;
 }
 

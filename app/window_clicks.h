@@ -70,6 +70,10 @@ struct WindowClickHooks {
   void (*placePromptPalette)(int16_t windowNumber) = nullptr;
   // Wizard pages: every activation is told to the wizards, so that a page refreshes its lists.
   void (*wizardWindowActivated)(int16_t windowNumber) = nullptr;
+  // The hole wizard's build page (window 181, when open) brings its items that follow the
+  // process and operation selections up to date after every click in the operation or process
+  // list; empty: nothing.
+  void (*refreshBuildPage)() = nullptr;
   // The path display layer's redraw-after-move flag: a moved window is then drawn again whole;
   // empty: off.
   bool (*pathRedrawAfterMove)() = nullptr;
