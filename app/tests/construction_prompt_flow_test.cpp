@@ -497,17 +497,8 @@ TEST_F(ConstructionPromptFlow, AHeldPressOnTheWorkgroupSwitchOffersTheWorkgroups
   ASSERT_EQ(TKGetItemValue(kPromptWindow, 24), 0);
   Rect r{};
   ASSERT_TRUE(TKGetItemRect(kPromptWindow, 24, &r));
-  auto Global = [w](int16_t h, int16_t v) {
-    GrafPtr saved = nullptr;
-    GetPort(&saved);
-    SetPort(w);
-    Point p{v, h};
-    LocalToGlobal(&p);
-    SetPort(saved);
-    return p;
-  };
-  const Point corner = Global(int16_t(r.left + 1), int16_t(r.bottom - 1));
-  const Point upper = Global(int16_t((r.left + r.right) / 2), int16_t(r.top + 1));
+  const Point corner = clicktest::Global(w, Point{int16_t(r.bottom - 1), int16_t(r.left + 1)});
+  const Point upper = clicktest::Global(w, Point{int16_t(r.top + 1), int16_t((r.left + r.right) / 2)});
 
   // Held in the corner: the pop-up's second entry is the new workgroup.
   SetMouseState(corner, true);
