@@ -11,13 +11,19 @@
 #include "machine/workpieces/wp_table.h"
 #include "pathdata/elements/feature.h"
 #include "plugins/api/qv_plugin.h"
+#include "toolkit/items/item_real.h"
+#include "toolkit/items/item_values.h"
 #include "toolkit/slots/window_slot_ops.h"
+#include "toolkit/table/window_table.h"
 #include "toolpaths/links/path_draw.h"
 #include "toolpaths/nckernel/debug_feature.h"
+#include "ui/dialogs/cadpalette/construction_windows.h"
 
 namespace {
 
 constexpr int32_t kDiagnosticsMenu = 138;
+constexpr double kSmallestSplineStep = 5e-05;
+constexpr double kSplineTurnLimit = 25.0;  // degrees: a sharper corner ends a curve
 
 bool DiagnosticsMenuItem(const char* name, int32_t command) {
   if (!name || std::strcmp(name, "MenuItem") != 0 || (command >> 16) != kDiagnosticsMenu) return false;
@@ -28,10 +34,15 @@ bool DiagnosticsMenuItem(const char* name, int32_t command) {
     case 11:
       ToolpathToPoints();
       return true;
-    case 12:
-      // The curves take their mode and step from the connect-points window (99), which is not
-      // made yet: until it is, the item does nothing.
+    case 12: {
+      // The curves take their parameterisation and their step from the connect-points window:
+      // nothing without it, or with a step too small to resample by.
+      if (!GetWindowOfNumber(kConnectPointsWindow)) return true;
+      const double step = GetItemReal(kConnectPointsWindow, 7);
+      if (step > kSmallestSplineStep)
+        ToolpathToSplines(TKGetPopUpValue(kConnectPointsWindow, 10) - 1, kSplineTurnLimit, step);
       return true;
+    }
     case 13:
       ExportStockDefinition();
       return true;

@@ -30,6 +30,11 @@ constexpr int16_t kCadPalette = 10;
 constexpr int16_t kCamPalette = 13;
 constexpr int16_t kGeometryWindow = 9;
 constexpr int16_t kMillProcessDialog = 131;
+constexpr int16_t kPromptWindow = 11;
+// The switches of the workgroup list (window 52) and the workgroup settings (58) on the CAD
+// palette and on the prompt window.
+constexpr int16_t kCadWGSettingsSwitch = 19, kCadWGListSwitch = 20;
+constexpr int16_t kPromptWGListSwitch = 24, kPromptWGSettingsSwitch = 25;
 constexpr int32_t kDefaultToolKind = 12;
 constexpr int32_t kDefaultToolState = 40;
 
@@ -146,14 +151,24 @@ void RunTearDownSteps(int16_t n) {
       break;
     case 45:
     case 99: gPaletteToolKind = kDefaultToolKind; break;
-    case 52: ReleaseWindowItem(kActions, 8); break;
+    case 52:
+      // A workgroup switch shows whether the list is up, however the list went.
+      ReleaseWindowItem(kActions, 8);
+      ReleaseWindowItem(kCadPalette, kCadWGListSwitch);
+      ReleaseWindowItem(kPromptWindow, kPromptWGListSwitch);
+      break;
+    case 58:
+      ReleaseWindowItem(kCadPalette, kCadWGSettingsSwitch);
+      ReleaseWindowItem(kPromptWindow, kPromptWGSettingsSwitch);
+      break;
     case 57:
       ReleaseWindowItem(kActions, 9);
       CloseEach({59, 160});
       break;
     case 59:
-      if (gPaletteToolState == kDefaultToolState) ReleaseWindowItem(kCadPalette, 19);
-      else ReleaseWindowItem(11, 26, true);
+      // The CAD palette's item 19 is the workgroup settings switch (window 58), not this
+      // window's: only the prompt's item is released here.
+      if (gPaletteToolState != kDefaultToolState) ReleaseWindowItem(kPromptWindow, 26, true);
       break;
     case 69:
       CloseWindowByNumber(77);

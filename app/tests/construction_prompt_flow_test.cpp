@@ -9,6 +9,7 @@
 #include "app/dialog_events.h"
 #include "app/event_pending.h"
 #include "app/list_dialog_openers.h"
+#include "ui/lists/wg_list_dlg.h"
 #include "app/tests/event_clicks.h"
 #include "app/toolkit_wiring.h"
 #include "app/undo_hooks.h"
@@ -46,6 +47,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -88,7 +90,7 @@ class ConstructionPromptFlow : public annotest::AnnotationTest {
     gWindowTable[9].window = window_;
   }
   void TearDown() override {
-    for (int16_t n : {kPromptWindow, kCADPalWindow, kBoltCircleWindow}) delete WindowObjectOf(n);
+    for (int16_t n : {kPromptWindow, kCADPalWindow, kBoltCircleWindow, kConnectPointsWindow}) delete WindowObjectOf(n);
     SetConstructionWindowHooks(ConstructionWindowHooks{});
     DisposeCADPalImages();
     ClearCADPalToolHandlers();
@@ -183,6 +185,46 @@ TEST_F(ConstructionPromptFlow, TwoPointsAndTheLineItemMakeTheLineThroughThemOnOK
   EXPECT_TRUE(Lines().empty());
   EXPECT_TRUE(IsValidGeo(a));
   EXPECT_TRUE(IsValidGeo(b));
+  ResetUndoManager();
+}
+
+// The main level's connect item opens window 99 below the palette; its OK joins the selected
+// points in their order with lines, and one Undo takes the lines (and their end points) away.
+TEST_F(ConstructionPromptFlow, TheMainLevelsConnectItemJoinsTheSelectedPointsAndOneUndoTakesThemAway) {
+  ResetUndoManager();
+  RegisterUndoStateFactories();
+  InstallUndoHooks();
+  const GeoRef a = Point3(0, 0), b = Point3(3, 4), c = Point3(3, 0);
+  for (const GeoRef& p : {a, b, c}) GetGeoSelectList().Add(p, false);
+  ShowCADPalette();
+  ASSERT_NE(OpenCADPal(), nullptr);
+  Hit(kCADPalWindow, 5);  // the main level's function 7
+  EXPECT_EQ(gPaletteToolKind, 9);
+  ASSERT_NE(DialogObjectOf(kConnectPointsWindow), nullptr);
+  EXPECT_TRUE(TKIsItemEnabled(kConnectPointsWindow, 1));
+  Hit(kConnectPointsWindow, 3);  // lines
+  if (TKGetItemValue(kConnectPointsWindow, 9)) Hit(kConnectPointsWindow, 9);
+  TKSetItemText(kConnectPointsWindow, 7, "0");
+  Hit(kConnectPointsWindow, 1);
+  EXPECT_EQ(GetWindowOfNumber(kConnectPointsWindow), nullptr);
+  EXPECT_EQ(gPaletteToolKind, 12);
+  // A to B, then B to C: lengths 5 and 4.
+  std::vector<std::pair<double, double>> ends;
+  for (int32_t s : Lines()) {
+    trLine l{};
+    ASSERT_TRUE(GetLineInCS(s, GetCurCS(), false, l));
+    ends.push_back({std::hypot(l.end[0] - l.start[0], l.end[1] - l.start[1]), l.start[0] + l.start[1]});
+  }
+  std::sort(ends.begin(), ends.end());
+  ASSERT_EQ(ends.size(), 2u);
+  EXPECT_NEAR(ends[0].first, 4, 1e-9);
+  EXPECT_NEAR(ends[0].second, 7, 1e-9) << "the second line starts at B";
+  EXPECT_NEAR(ends[1].first, 5, 1e-9);
+  EXPECT_NEAR(ends[1].second, 0, 1e-9) << "the first line starts at A";
+  ASSERT_TRUE(CanUndo());
+  UndoLastStep();
+  EXPECT_TRUE(Lines().empty());
+  for (const GeoRef& p : {a, b, c}) EXPECT_TRUE(IsValidGeo(p));
   ResetUndoManager();
 }
 
@@ -544,10 +586,10 @@ class PaletteWorkgroupSwitches : public ConstructionPromptFlow {
     SetEventPendingHooks({});
     savedShell_ = GetShellDialogHooks();
     ShellDialogHooks shell = savedShell_;
-    // The workgroup list's own dialog stands in for window 52: any dialog of the program's.
+    // Window 52 from the workgroup list's dialog, as the list makes its slot (no window object).
     shell.createListDialog = [](int16_t window, const std::string& caption) {
       gListCaptions.push_back(caption);
-      return (new CDlog(418, window, false))->HasWindow();
+      return NewDlogWindow(kWGListDlog, window);
     };
     SetShellDialogHooks(shell);
     // Window 58 from its dialog, as the shell's open-window commands make it.
@@ -674,6 +716,49 @@ TEST_F(PaletteWorkgroupSwitches, AHeldPressOnItemTwentyOffersTheWorkgroupsAPlain
   EXPECT_FALSE(Open(kWGSettingsWindow));
   EXPECT_FALSE(Open(kWGListWindow));
   TKSetItemValue(kCADPalWindow, 9, 0, false);
+}
+
+// A switch shows whether its window is up: a workgroup window closed by its own close box turns
+// its switch off, on the CAD palette (opened by a click on the switch) and on the prompt window.
+TEST_F(PaletteWorkgroupSwitches, AWorkgroupWindowClosedByItsCloseBoxTurnsItsSwitchesOff) {
+  struct Case {
+    int16_t paletteItem, window, promptItem;
+  } cases[] = {{kSettingsSwitch, kWGSettingsWindow, 25}, {kListSwitch, kWGListWindow, 24}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    Front();
+    Click(c.paletteItem);
+    ASSERT_EQ(On(c.paletteItem), 1);
+    ASSERT_TRUE(Open(c.window));
+    SelectWindow(GetWindowOfNumber(c.window));
+    clicktest::DeliverPending();
+    clicktest::ClickCloseBox(c.window);
+    EXPECT_FALSE(Open(c.window));
+    EXPECT_EQ(On(c.paletteItem), 0);
+    // The next click opens the window again rather than closing what is gone.
+    Front();
+    Click(c.paletteItem);
+    EXPECT_EQ(On(c.paletteItem), 1);
+    EXPECT_TRUE(Open(c.window));
+    Click(c.paletteItem);
+    ASSERT_FALSE(Open(c.window));
+  }
+  GetGeoSelectList().Add(Point3(0, 0), false);
+  GetGeoSelectList().Add(Point3(3, 4), false);
+  Hit(kCADPalWindow, 2);
+  ASSERT_NE(GetWindowOfNumber(kPromptWindow), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.promptItem);
+    Hit(kPromptWindow, c.promptItem);
+    ASSERT_EQ(TKGetItemValue(kPromptWindow, c.promptItem), 1);
+    ASSERT_TRUE(Open(c.window));
+    Aside();
+    SelectWindow(GetWindowOfNumber(c.window));
+    clicktest::DeliverPending();
+    clicktest::ClickCloseBox(c.window);
+    EXPECT_FALSE(Open(c.window));
+    EXPECT_EQ(TKGetItemValue(kPromptWindow, c.promptItem), 0);
+  }
 }
 
 // The prompt window's item 25 is the same settings switch on window 11: on it opens window 58,

@@ -58,4 +58,22 @@ inline Point ItemLowerLeft(int16_t window, int16_t item) {
 
 inline void ClickItem(int16_t window, int16_t item) { ClickAt(ItemCentre(window, item)); }
 
+// A click on the window's close box, found where the window's frame (its definition, whichever
+// is installed) answers it in the caption.
+inline void ClickCloseBox(int16_t window) {
+  WindowPtr w = GetWindowOfNumber(window);
+  ASSERT_NE(w, nullptr) << "window " << window;
+  const Rect s = (*w->strucRgn)->rgnBBox, c = (*w->contRgn)->rgnBBox;
+  for (int16_t v = s.top; v < c.top; ++v) {
+    for (int16_t h = s.left; h < s.right; ++h) {
+      int16_t m = -1;
+      if (FindWindowNumber(Point{v, h}, &m) == inGoAway && m == window) {
+        ClickAt(Point{v, h});
+        return;
+      }
+    }
+  }
+  ADD_FAILURE() << "window " << window << " shows no close box";
+}
+
 }  // namespace clicktest

@@ -39,6 +39,7 @@
 namespace {
 
 using clicktest::ClickAt;
+using clicktest::ClickCloseBox;
 using clicktest::ClickItem;
 using clicktest::Global;
 
@@ -282,22 +283,6 @@ class SpreadWalkerSwitch : public shelltest::ShellWindowTest {
     SetEventPendingHooks(savedEvents_);
     ReleaseProgramDialogs();
     ShellWindowTest::TearDown();
-  }
-  // The close box where the window's frame (its definition, whichever is installed) answers it
-  // in the caption.
-  static void ClickCloseBox(int16_t window) {
-    WindowPtr w = GetWindowOfNumber(window);
-    const Rect s = (*w->strucRgn)->rgnBBox, c = (*w->contRgn)->rgnBBox;
-    for (int16_t v = s.top; v < c.top; ++v) {
-      for (int16_t h = s.left; h < s.right; ++h) {
-        int16_t m = -1;
-        if (FindWindowNumber(Point{v, h}, &m) == inGoAway && m == window) {
-          ClickAt(Point{v, h});
-          return;
-        }
-      }
-    }
-    ADD_FAILURE() << "window " << window << " shows no close box";
   }
   static bool SwitchOn() { return TKGetItemValue(kCADPalWindow, kSpreadWalkerItem) != 0; }
   EventPendingHooks savedEvents_;

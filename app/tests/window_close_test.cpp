@@ -184,8 +184,10 @@ TEST_F(WindowCloseTest, ClosingReleasesTheButtonThatShowedTheWindow) {
   const Case cases[] = {
       {52, 40, 2, 8, false},   {211, 40, 2, 16, false}, {122, 40, 2, 10, false},
       {107, 40, 106, 9, false}, {125, 40, 106, 5, false}, {18, 40, 116, 3, false},
-      {117, 40, 116, 2, false}, {59, 40, 10, 19, false},  {59, 15, 11, 26, true},
-      {114, 40, 10, 10, false}, {7, 40, 10, 9, false},
+      {117, 40, 116, 2, false}, {59, 15, 11, 26, true},   {114, 40, 10, 10, false},
+      {7, 40, 10, 9, false},
+      // The workgroup switches of the CAD palette and of the prompt show their windows.
+      {58, 40, 10, 19, false}, {58, 15, 11, 25, false}, {52, 40, 10, 20, false}, {52, 16, 11, 24, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.closed << " state " << c.toolState);
@@ -211,6 +213,18 @@ TEST_F(WindowCloseTest, AButtonThatIsOffOrInAClosedWindowIsLeftAlone) {
   gOn = {{2, 16}};
   CloseWindowByNumber(211);  // item on, but the actions palette is closed
   EXPECT_TRUE(gToggled.empty());
+}
+
+// The CAD palette's item 19 belongs to the workgroup settings (58): the coordinate-system
+// palette (59) going in the resting state leaves it on, as it leaves the list switch (20).
+TEST_F(WindowCloseTest, TheCSPaletteLeavesTheWorkgroupSwitchesAlone) {
+  MakeWindow(10);
+  MakeWindow(11);
+  MakeWindow(59);
+  gOn = {{10, 19}, {10, 20}, {11, 24}, {11, 25}};
+  CloseWindowByNumber(59);
+  EXPECT_TRUE(gToggled.empty());
+  EXPECT_EQ(gOn.size(), 4u);
 }
 
 TEST_F(WindowCloseTest, ConstructionDialogsReleaseTheirSubToolOnlyInToolKindFour) {

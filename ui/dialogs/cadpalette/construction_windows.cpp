@@ -6,6 +6,7 @@
 #include "geometry/select_list.h"
 #include "pathdata/constructions/corner_constructions.h"
 #include "pathdata/constructions/polygon_constructions.h"
+#include "pathdata/curvetools/connect_points.h"
 #include "services/font_resources.h"
 #include "toolkit/items/edit_font.h"
 #include "toolkit/items/item_real.h"
@@ -186,22 +187,23 @@ void SetUpFillet() {
   SelectText(w, 8);
 }
 
-int32_t DerivedMode() {
-  const int16_t on = TKFirstOnItem(kDerivedGeoWindow, 3, 5);
+int32_t ConnectPointsMode() {
+  const int16_t on = TKFirstOnItem(kConnectPointsWindow, 3, 5);
   return on >= 3 ? on - 3 : 0;
 }
 
-// Window 99's items by its mode: the pop-up belongs to the second, the value and the option to
-// the first two.
-void ShowDerivedItems() {
-  constexpr int16_t w = kDerivedGeoWindow;
-  const int32_t mode = DerivedMode();
+// Window 99's items by its mode: the parameterisation pop-up belongs to the fitted curve, the
+// tolerance and the closed box to the lines and the fitted curve (the control polygon takes
+// the points as they are).
+void ShowConnectPointsItems() {
+  constexpr int16_t w = kConnectPointsWindow;
+  const int32_t mode = ConnectPointsMode();
   TKSetItemVisible(w, 10, mode == 1);
   for (int16_t i = 6; i <= 9; ++i) TKSetItemVisible(w, i, mode != 2);
 }
 
-void SetUpDerivedGeometry() {
-  constexpr int16_t w = kDerivedGeoWindow;
+void SetUpConnectPoints() {
+  constexpr int16_t w = kConnectPointsWindow;
   TKInitButton(true, w, 2, 0);
   TKInitButton(true, w, 1, 0);
   TKInitPictureButton(true, true, w, 3, 0, 3);
@@ -213,7 +215,7 @@ void SetUpDerivedGeometry() {
   TKInitPopUp(true, 300, 1, w, 10, 0, true);
   ShowDlogDefaults(w);
   TKEnableItem(w, 1, !GetGeoSelectList().Empty());
-  ShowDerivedItems();
+  ShowConnectPointsItems();
   if (gHooks.placeBelowPalette) gHooks.placeBelowPalette(w);
   SelectText(w, 7);
 }
@@ -256,16 +258,17 @@ void HandleFilletItem(int16_t item) {
   if (gHooks.selectionChanged) gHooks.selectionChanged();
 }
 
-void HandleDerivedItem(int16_t item) {
-  constexpr int16_t w = kDerivedGeoWindow;
+void HandleConnectPointsItem(int16_t item) {
+  constexpr int16_t w = kConnectPointsWindow;
   switch (item) {
     case 1: {
-      const int32_t mode = DerivedMode();
-      const bool option = On(w, 9);
-      const double value = GetItemReal(w, 7);
+      // The mode by the chosen picture button, closed by check box 9, the tolerance of item 7
+      // and the parameterisation chosen in pop-up 10.
+      const bool closed = On(w, 9);
+      const double tolerance = GetItemReal(w, 7);
       const int16_t entry = TKGetPopUpValue(w, 10);
       ChangedDefaults(w);
-      if (gHooks.deriveGeometry) gHooks.deriveGeometry(mode, option, value, entry);
+      ConnectPointsDialogOK(On(w, 3), On(w, 4), On(w, 5), closed, tolerance, entry);
       Close(w);
       PaletteToMainLevel();
       return;
@@ -279,7 +282,7 @@ void HandleDerivedItem(int16_t item) {
     case 4:
     case 5:
       TKSelectPictButton(w, item, true);
-      ShowDerivedItems();
+      ShowConnectPointsItems();
       if (item != 5) SelectText(w, 7);
       break;
     case 9: TKToggleCheck(w, item); break;
@@ -322,7 +325,7 @@ int16_t DlogOf(int16_t window) {
     case kRectangleWindow: return kRectangleDlog;
     case kPolygonWindow: return kPolygonDlog;
     case kFilletWindow: return kFilletDlog;
-    case kDerivedGeoWindow: return kDerivedGeoDlog;
+    case kConnectPointsWindow: return kConnectPointsDlog;
     default: return 0;
   }
 }
@@ -349,7 +352,7 @@ void SetUpConstructionWindow(int16_t window) {
     case kRectangleWindow: SetUpRectangle(); return;
     case kPolygonWindow: SetUpPolygon(); return;
     case kFilletWindow: SetUpFillet(); return;
-    case kDerivedGeoWindow: SetUpDerivedGeometry(); return;
+    case kConnectPointsWindow: SetUpConnectPoints(); return;
     default: return;
   }
 }
@@ -357,7 +360,7 @@ void SetUpConstructionWindow(int16_t window) {
 bool OpenConstructionWindow(int16_t window) {
   const int16_t dlog = DlogOf(window);
   if (dlog == 0) return false;
-  const bool belowPalette = window == kFilletWindow || window == kDerivedGeoWindow;
+  const bool belowPalette = window == kFilletWindow || window == kConnectPointsWindow;
   if (GetWindowOfNumber(window)) {
     if (belowPalette) return true;
     if (window == kRectangleWindow || window == kPolygonWindow) {
@@ -388,8 +391,8 @@ void HandleConstructionItem(int16_t window, int16_t item) {
     HandleFilletItem(item);
     return;
   }
-  if (window == kDerivedGeoWindow) {
-    HandleDerivedItem(item);
+  if (window == kConnectPointsWindow) {
+    HandleConnectPointsItem(item);
     return;
   }
   if (item == 1) {

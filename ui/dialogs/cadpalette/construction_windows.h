@@ -3,8 +3,8 @@
 // grid (28, DLOG 12), the rectangle (97, DLOG 41) and the polygon (98, DLOG 42), whose item 1
 // applies the construction with the busy title shown while it runs; and the palettes that stand
 // below the CAD palette: fillets and chamfers of the selected corners (45, DLOG 27) and the
-// geometry derived from the selection (99, DLOG 43). Each is set up on the toolkit's items from
-// its stored defaults.
+// connection of the selected points into lines or a curve (99, DLOG 43). Each is set up on the
+// toolkit's items from its stored defaults.
 #include "toolkit/dlog/cdlog.h"
 
 #include <cstdint>
@@ -18,9 +18,9 @@ inline constexpr int16_t kPointGridDlog = 12;
 inline constexpr int16_t kRectangleDlog = 41;
 inline constexpr int16_t kPolygonDlog = 42;
 inline constexpr int16_t kFilletWindow = 45;
-inline constexpr int16_t kDerivedGeoWindow = 99;
+inline constexpr int16_t kConnectPointsWindow = 99;
 inline constexpr int16_t kFilletDlog = 27;
-inline constexpr int16_t kDerivedGeoDlog = 43;
+inline constexpr int16_t kConnectPointsDlog = 43;
 
 struct ConstructionWindowHooks {
   // Item 1's busy title while the construction runs, its idle title after.
@@ -32,9 +32,6 @@ struct ConstructionWindowHooks {
   void (*placeBelowPalette)(int16_t window) = nullptr;
   // Window 45 tells the selection listeners after each handled item.
   void (*selectionChanged)() = nullptr;
-  // Window 99's construction: mode 0 to 2 (items 3 to 5), check box 9, the value of item 7 and
-  // the entry of pop-up 10.
-  void (*deriveGeometry)(int32_t mode, bool option, double value, int16_t entry) = nullptr;
 };
 void SetConstructionWindowHooks(const ConstructionWindowHooks& hooks);
 

@@ -66,7 +66,7 @@ void HandleCADPaletteItem(int16_t item) {
     SwitchCADSubPalette();
   } else if (f == 4 || f == 7) {
     SetCurrentCADSubPalette(f == 4 ? kFilletToolKind : kDerivedToolKind);
-    OpenConstructionWindow(f == 4 ? kFilletWindow : kDerivedGeoWindow);
+    OpenConstructionWindow(f == 4 ? kFilletWindow : kConnectPointsWindow);
   } else if (f == 9) {
     SetGeoPaletteMode(item);
   } else if (f == 5 || f == 11 || f == 12) {

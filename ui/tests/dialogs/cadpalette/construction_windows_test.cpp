@@ -11,6 +11,7 @@
 #include "geometry/select_list.h"
 #include "pathdata/constructions/corner_constructions.h"
 #include "pathdata/constructions/polygon_constructions.h"
+#include "platform/menus.h"
 #include "platform/resources.h"
 #include "platform/tests/scratch_res_file.h"
 #include "services/res_access.h"
@@ -67,10 +68,6 @@ class ConstructionWindows : public annotest::AnnotationTest {
     h.frameEntry = [](int16_t item) { gCalls.push_back("frame " + std::to_string(item)); };
     h.placeBelowPalette = [](int16_t w) { gCalls.push_back("below " + std::to_string(w)); };
     h.selectionChanged = [] { gCalls.push_back("selection"); };
-    h.deriveGeometry = [](int32_t mode, bool option, double value, int16_t entry) {
-      gCalls.push_back("derive " + std::to_string(mode) + " " + std::to_string(option) + " " +
-                       std::to_string(int(value * 10)) + " " + std::to_string(entry));
-    };
     SetConstructionWindowHooks(h);
     SetConstructionInputs(&gInputs);
     ToolkitHooks t = GetToolkitHooks();
@@ -79,7 +76,7 @@ class ConstructionWindows : public annotest::AnnotationTest {
   }
   void TearDown() override {
     for (int16_t n : {kBoltCircleWindow, kPointGridWindow, kRectangleWindow, kPolygonWindow, kFilletWindow,
-                      kDerivedGeoWindow})
+                      kConnectPointsWindow})
       delete WindowObjectOf(n);
     SetPaletteToolHooks(PaletteToolHooks{});
     SetCurrentCADSubPalette(kCADMainSet);
@@ -321,29 +318,79 @@ TEST_F(ConstructionWindows, TheFilletPalettesCancelReturnsThePaletteToItsMainLev
   EXPECT_EQ(CurrentCADSubPalette(), kCADMainSet);
 }
 
-TEST_F(ConstructionWindows, TheDerivedGeometryWindowShowsItsModesItemsAndAppliesWithThem) {
-  ASSERT_TRUE(OpenConstructionWindow(kDerivedGeoWindow));
-  EXPECT_FALSE(TKIsItemEnabled(kDerivedGeoWindow, 1)) << "nothing selected";
+TEST_F(ConstructionWindows, TheConnectPointsWindowShowsTheItemsOfItsMode) {
+  // The parameterisation pop-up's entries are the program's texts.
+  const int16_t language = openresfile(KV_LANGUAGE_FILE, fsRdPerm);
+  ASSERT_GT(language, 0) << KV_LANGUAGE_FILE;
+  refnums.lumStrRefNum = language;
+  ASSERT_TRUE(OpenConstructionWindow(kConnectPointsWindow));
+  EXPECT_FALSE(TKIsItemEnabled(kConnectPointsWindow, 1)) << "nothing selected";
+  MenuHandle menu = TKGetPopUpMenu(kConnectPointsWindow, 10);
+  ASSERT_NE(menu, nullptr);
+  std::vector<std::string> entries;
+  for (int16_t i = 1; i <= CountMenuItems(menu); ++i) {
+    Str255 t{};
+    GetMenuItemText(menu, i, t);
+    entries.emplace_back(reinterpret_cast<const char*>(t + 1), t[0]);
+  }
+  EXPECT_EQ(entries, (std::vector<std::string>{"Chord Length", "Uniform", "Centripetal"}));
+  EXPECT_EQ(TKGetPopUpValue(kConnectPointsWindow, 10), 1);
   struct Case {
     int16_t mode;
     bool popUp, value;
   } cases[] = {{3, false, true}, {4, true, true}, {5, false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
-    HandleConstructionItem(kDerivedGeoWindow, c.mode);
-    EXPECT_EQ(TKFirstOnItem(kDerivedGeoWindow, 3, 5), c.mode);
-    EXPECT_EQ(TKIsItemVisible(kDerivedGeoWindow, 10), c.popUp);
-    for (int16_t i = 6; i <= 9; ++i) EXPECT_EQ(TKIsItemVisible(kDerivedGeoWindow, i), c.value) << i;
+    HandleConstructionItem(kConnectPointsWindow, c.mode);
+    EXPECT_EQ(TKFirstOnItem(kConnectPointsWindow, 3, 5), c.mode);
+    EXPECT_EQ(TKIsItemVisible(kConnectPointsWindow, 10), c.popUp);
+    for (int16_t i = 6; i <= 9; ++i) EXPECT_EQ(TKIsItemVisible(kConnectPointsWindow, i), c.value) << i;
   }
-  HandleConstructionItem(kDerivedGeoWindow, 4);
-  HandleConstructionItem(kDerivedGeoWindow, 9);
-  TKSetItemText(kDerivedGeoWindow, 7, "2.5");
-  gCalls.clear();
-  SetCurrentCADSubPalette(9);
-  HandleConstructionItem(kDerivedGeoWindow, 1);
-  EXPECT_EQ(gCalls, std::vector<std::string>{"derive 1 1 25 1"});
-  EXPECT_EQ(GetWindowOfNumber(kDerivedGeoWindow), nullptr);
-  EXPECT_EQ(CurrentCADSubPalette(), kCADMainSet);
+  delete WindowObjectOf(kConnectPointsWindow);
+  CloseResFile(language);
+}
+
+// Item 1 connects the selected points by the chosen mode (lines, a fitted curve, a control
+// polygon), closed by check box 9, with the tolerance typed in item 7; then the window goes and
+// the palette shows its main level.
+TEST_F(ConstructionWindows, TheConnectPointsWindowJoinsTheSelectedPointsAsItsItemsSay) {
+  const std::vector<GeoRef> inRow = {Point3(0, 0), Point3(2, 0), Point3(4, 0)};
+  const std::vector<GeoRef> corner = {Point3(0, 0), Point3(4, 0), Point3(0, 3)};
+  auto live = [](int32_t type) {
+    int n = 0;
+    for (int32_t s = 1; s <= GetGeoSlotCount(type); ++s) n += IsValidGeo(GeoRef{s, type}) ? 1 : 0;
+    return n;
+  };
+  struct Case {
+    int16_t mode;
+    bool closed;
+    const char* tolerance;
+    const std::vector<GeoRef>* points;
+    int lines, curves;
+  } cases[] = {
+      {3, false, "0", &inRow, 2, 0},      // a line from each point to the next
+      {3, false, "0.01", &inRow, 1, 0},   // points within the tolerance of one line: one line
+      {3, true, "0", &corner, 3, 0},      // closed: back to the first point
+      {4, false, "0", &corner, 0, 1},     // a curve through the points
+      {5, false, "0", &corner, 0, 1},     // a curve on the points as its control polygon
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " closed " << c.closed << " tolerance " << c.tolerance);
+    GetGeoSelectList().Clear(false);
+    for (const GeoRef& p : *c.points) GetGeoSelectList().Add(p, false);
+    SetCurrentCADSubPalette(9);
+    ASSERT_TRUE(OpenConstructionWindow(kConnectPointsWindow));
+    EXPECT_TRUE(TKIsItemEnabled(kConnectPointsWindow, 1));
+    HandleConstructionItem(kConnectPointsWindow, c.mode);
+    if (TKGetItemValue(kConnectPointsWindow, 9) != (c.closed ? 1 : 0)) HandleConstructionItem(kConnectPointsWindow, 9);
+    TKSetItemText(kConnectPointsWindow, 7, c.tolerance);
+    const int lines = live(kGeoLine), curves = live(kGeoCurve);
+    HandleConstructionItem(kConnectPointsWindow, 1);
+    EXPECT_EQ(live(kGeoLine) - lines, c.lines);
+    EXPECT_EQ(live(kGeoCurve) - curves, c.curves);
+    EXPECT_EQ(GetWindowOfNumber(kConnectPointsWindow), nullptr);
+    EXPECT_EQ(CurrentCADSubPalette(), kCADMainSet);
+  }
 }
 
 std::vector<int32_t> gMainFunctions;
@@ -358,7 +405,7 @@ TEST_F(ConstructionWindows, TheMainLevelsWindowItemsSetTheirToolKindAndOpenTheir
   EXPECT_NE(GetWindowOfNumber(kFilletWindow), nullptr);
   HandleCADPaletteItem(5);  // function 7
   EXPECT_EQ(CurrentCADSubPalette(), 9);
-  EXPECT_NE(GetWindowOfNumber(kDerivedGeoWindow), nullptr);
+  EXPECT_NE(GetWindowOfNumber(kConnectPointsWindow), nullptr);
   HandleCADPaletteItem(8);  // function 5: the selection connected by the shell
   EXPECT_EQ(gMainFunctions, std::vector<int32_t>{5});
 }
