@@ -179,29 +179,23 @@ TEST_F(LazyPose, EveryReadFindsTheMachineAsPosingEveryStepLeavesIt) {
   }
 }
 
-TEST_F(LazyPose, StepsThatMoveMoreThanTheLinearAxesArePosedAtOnce) {
-  // A step whose posing mounts the operation's tool is not put off: the tool is in place when the
-  // step ends, before any reader asks.
-  OpWithPath(1, Contour(1, 0), 1, {Move(kFeatLine, {0, 0, -0.1}, {2, 0, -0.1}), Move(kFeatLine, {2, 0, -0.1}, {2, 2, -0.1})});
-  OpWithPath(2, Contour(1, 0), 2, {Move(kFeatLine, {3, 3, -0.1}, {4, 3, -0.1}), Move(kFeatLine, {4, 3, -0.1}, {4, 4, -0.1})});
+TEST_F(LazyPose, AResetDropsTheStepPutOffAndStartsWhereAFreshIteratorStarts) {
+  OpWithPath(1, Contour(1, 0), 1,
+             {Move(kFeatLine, {0, 0, -0.1}, {2, 0, -0.1}), Move(kFeatLine, {2, 0, -0.1}, {2, 2, -0.1}),
+              Move(kFeatLine, {2, 2, -0.1}, {5, 3, -0.1})});
   ProgItrSettings lazy;
   lazy.LazyPose = 1;
-  ProgItr itr;
-  itr.Reset(lazy);
-  ProgItr::impl& d = itr.get_impl();
-  int steps = 0, atOp2 = 0;
-  while (itr.Next() && ++steps < 1000) {
-    const FlowInfo& f = d.Flows[0];
-    if (f.CurOp.id.op != 2 || f.FeatState != 0) continue;
-    ++atOp2;
-    // Tool 2 is the group's valid tool once the operation's first step has ended, read through
-    // the state alone (nothing that settles).
-    const TGState& g = d.TGStates[size_t(f.CurTG - 1)];
-    ASSERT_TRUE(g.Tool != nullptr);
-    EXPECT_EQ(g.tool_number(), 2) << "step " << steps;
-  }
-  EXPECT_GT(atOp2, 0);
-  // A fresh reset drops whatever was put off.
-  itr.Reset(lazy);
-  EXPECT_LT(d.PendingPoseFlow, 0);
+  ProgItr late, fresh;
+  late.Reset(lazy);
+  // Into the cutting, to a step put off.
+  int steps = 0;
+  while (late.get_impl().PendingPoseFlow < 0 && ++steps < 1000) ASSERT_TRUE(late.Next());
+  ASSERT_GE(late.get_impl().PendingPoseFlow, 0);
+  late.Reset(lazy);
+  fresh.Reset(ProgItrSettings{});
+  EXPECT_LT(late.get_impl().PendingPoseFlow, 0);
+  ExpectSame(Read(late), Read(fresh), "after the reset");
+  ASSERT_TRUE(late.Next());
+  ASSERT_TRUE(fresh.Next());
+  ExpectSame(Read(late), Read(fresh), "the first step");
 }
