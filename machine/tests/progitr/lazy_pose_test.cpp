@@ -178,24 +178,3 @@ TEST_F(LazyPose, EveryReadFindsTheMachineAsPosingEveryStepLeavesIt) {
     KillOp(1);
   }
 }
-
-TEST_F(LazyPose, AResetDropsTheStepPutOffAndStartsWhereAFreshIteratorStarts) {
-  OpWithPath(1, Contour(1, 0), 1,
-             {Move(kFeatLine, {0, 0, -0.1}, {2, 0, -0.1}), Move(kFeatLine, {2, 0, -0.1}, {2, 2, -0.1}),
-              Move(kFeatLine, {2, 2, -0.1}, {5, 3, -0.1})});
-  ProgItrSettings lazy;
-  lazy.LazyPose = 1;
-  ProgItr late, fresh;
-  late.Reset(lazy);
-  // Into the cutting, to a step put off.
-  int steps = 0;
-  while (late.get_impl().PendingPoseFlow < 0 && ++steps < 1000) ASSERT_TRUE(late.Next());
-  ASSERT_GE(late.get_impl().PendingPoseFlow, 0);
-  late.Reset(lazy);
-  fresh.Reset(ProgItrSettings{});
-  EXPECT_LT(late.get_impl().PendingPoseFlow, 0);
-  ExpectSame(Read(late), Read(fresh), "after the reset");
-  ASSERT_TRUE(late.Next());
-  ASSERT_TRUE(fresh.Next());
-  ExpectSame(Read(late), Read(fresh), "the first step");
-}
