@@ -343,6 +343,31 @@ namespace {
   PositionInterpLinearAxesByMatrices(toolHeld, frameHeld, set, kinds, mask, p);
 }
 
+// The kinds of the posing of a flow's step that is no XYZABC element, from its operation's
+// machine type and tool as read.
+inline int32_t PlainPoseKinds(const FlowInfo& f, int16_t op, bool opRead, uint16_t opTool, int32_t opType) {
+  return f.FeatState == 0 && op > 0 && (opRead ? opType : GetOpMachineType(op)) == 1 &&
+                 (opRead ? int32_t(opTool) : int32_t(GetOpTool(op))) > 0 && OpHasToolpath(op)
+             ? 1
+             : 0;
+}
+
+// The linear posing of a step reads the group's tool and the work piece's part datum where they
+// are held, and takes the sums of the shifts when the frames only shift (as
+// PositionInterpLinearAxes would first); only the products take the nodes themselves.
+[[gnu::always_inline]] inline void PoseLinearAxesOf(TGState* tg, WPState* wp, InterpSet& set, int32_t kinds,
+                                                    int32_t mask, const TPt3d& p) {
+  if (!tg || !tg->Tool || !wp || !wp->Node) return;
+  const NodePtr& toolHeld = tg->Tool;
+  const NodePtr& wpHeld = wp->Node;
+  const Node& wpNode = *wpHeld;
+  const Node* frame = wpNode.id().type != NodeID::WorkPiece ? &wpNode : KeptFrameOf(&wpNode);
+  if (frame && PositionInterpLinearAxesByShifts(*toolHeld, *frame, set, kinds, mask, p)) return;
+  // With a frame at hand the look-up finds that very node (the kept part datum, or the node that
+  // is no work piece itself), whose shifts have just failed and moved nothing: not tried again.
+  PoseAgainstFreshFrame(toolHeld, wpHeld, set, kinds, mask, p, frame != nullptr);
+}
+
 // PositionFlow's work, inline in the posing of a sole driver, which runs it at every step.
 [[gnu::always_inline]] inline void PositionFlowOf(ProgItr::impl& d, FlowInfo& f) {
   // The flow's group and work piece, found once: the state lists keep their length for the
@@ -375,11 +400,7 @@ namespace {
   const int32_t mask = FlowAxisMask(f);
   const int16_t cs = FlowFeatureCS(f);
   const auto poseKinds = [&f, xyzabc, op, opRead, opTool, opType] {
-    if (xyzabc) return 2;
-    return f.FeatState == 0 && op > 0 && (opRead ? opType : GetOpMachineType(op)) == 1 &&
-                   (opRead ? int32_t(opTool) : int32_t(GetOpTool(op))) > 0 && OpHasToolpath(op)
-               ? 1
-               : 0;
+    return xyzabc ? 2 : PlainPoseKinds(f, op, opRead, opTool, opType);
   };
   // The whole solver context (a copy of the set with it) only for the rotary posing of polar and
   // wrapped features; the linear posing below needs its two frames alone.
@@ -396,21 +417,10 @@ namespace {
   // The tool-axis solve of tool-axis features comes with the rotary solver's feature pass.
   if (xyzabc) SetInterpSetRotVals(f.CurInterp, mask, f.StepFeat.abc_at(1.0));
   const int32_t kinds = poseKinds();
-  // The linear posing of every other step reads the group's tool and the work piece's part datum
-  // where they are held, and takes the sums of the shifts when the frames only shift (as
-  // PositionInterpLinearAxes would first); only the products take the nodes themselves.
-  if (!tg || !tg->Tool || !wp || !wp->Node) return;
-  const NodePtr& toolHeld = tg->Tool;
-  const NodePtr& wpHeld = wp->Node;
-  const Node& wpNode = *wpHeld;
-  const Node* frame = wpNode.id().type != NodeID::WorkPiece ? &wpNode : KeptFrameOf(&wpNode);
-  // The target read where the flow keeps it: the posing below moves axis nodes alone.
-  const TPt3d& p = TargetOf(f);
-  if (frame && PositionInterpLinearAxesByShifts(*toolHeld, *frame, f.CurInterp, kinds, mask, p)) return;
-  // With a frame at hand the look-up finds that very node (the kept part datum, or the node that
-  // is no work piece itself), whose shifts have just failed and moved nothing: not tried again.
-  PoseAgainstFreshFrame(toolHeld, wpHeld, f.CurInterp, kinds, mask, p, frame != nullptr);
+  // The target read where the flow keeps it: the posing moves axis nodes alone.
+  PoseLinearAxesOf(tg, wp, f.CurInterp, kinds, mask, TargetOf(f));
 }
+
 }  // namespace
 
 void PositionFlow(ProgItr::impl& d, int32_t n) { PositionFlowOf(d, d.Flows[size_t(n - 1)]); }
@@ -463,6 +473,75 @@ bool PositionSoleDriver(ProgItr::impl& d) {
   PositionFlowOf(d, *f);
   return true;
 }
+
+bool DeferSoleDriverPose(ProgItr::impl& d) {
+  // One flow: a second one's step could call out between this one's step and its settling.
+  if (d.Flows.size() != 1 || !d.Settings.Switch1) return false;
+  if (d.PendingPoseFlow == 0) {
+    // The step before was put off and nothing has settled it: only plain elements were read
+    // since (every load that calls out, every event, every reader settles), so the machine, the
+    // component states, the couplings and the operation table stand as that step found them, and
+    // with the same operation, phase, group and work piece only the element can differ. As a
+    // move of the same kinds it drives alone, again with nothing to mount.
+    FlowInfo& f = d.Flows[0];
+    if (f.FlowNum == 1 && FlowInMove(f) && !StepsAnAxisMove(f) && !IsXYZABC(f.StepFeat.type) && !f.FeatPolar &&
+        !f.FeatWrapped &&
+        f.CurOp.id == d.PendingPoseOp && f.FeatState == d.PendingPoseState && f.CurTG == d.PendingPoseTG &&
+        f.CurWP == d.PendingPoseWP) {
+      d.PendingPoseTarget = TargetOf(f);
+      return true;
+    }
+  }
+  if (!d.IncidentalRules.empty()) return false;
+  FlowInfo* f = SoleDriverFlow(d);
+  if (!f) return false;
+  // What PositionFlowOf does besides the linear posing, each of which moves more than the
+  // set's linear axes: the rotary values of an XYZABC element, the rotary posing of polar and
+  // wrapped features, the spindle's turn to 0, a tool mounted, the group's work piece.
+  if (IsXYZABC(f->StepFeat.type) || f->FeatPolar || f->FeatWrapped) return false;
+  if (f->CurTG < 1 || f->CurTG > int32_t(d.TGStates.size()) || f->CurWP < 1 ||
+      f->CurWP > int32_t(d.WPStates.size()))
+    return false;
+  TGState& tg = d.TGStates[size_t(f->CurTG - 1)];
+  const WPState& wp = d.WPStates[size_t(f->CurWP - 1)];
+  if (wp.RPMSet || tg.CurWP != f->CurWP) return false;
+  const int16_t op = f->CurOp.id.op;
+  uint16_t opTool = 0;
+  int32_t opType = 0;
+  const bool opRead = GetOpToolAndMachineType(op, opTool, opType);
+  const int32_t tool = opRead ? opTool : GetOpTool(op);
+  if (tool > 0 && tg.MountsTool(tool)) return false;
+  d.PendingPoseKinds = PlainPoseKinds(*f, op, opRead, opTool, opType);
+  d.PendingPoseTarget = TargetOf(*f);
+  d.PendingPoseOp = f->CurOp.id;
+  d.PendingPoseState = f->FeatState;
+  d.PendingPoseTG = f->CurTG;
+  d.PendingPoseWP = f->CurWP;
+  d.PendingPoseFlow = int32_t(f - d.Flows.data());
+  return true;
+}
+
+}  // namespace PosMachine
+
+// Nothing has moved the machine since the step was put off (every reader and every call out
+// settles it first), so the flow's group, work piece and set are the step's, and the posing
+// left out moves only the set's linear axes.
+void ProgItr::SettlePendingPose(impl& d) {
+  const int32_t at = d.PendingPoseFlow;
+  d.PendingPoseFlow = -1;
+  if (at < 0 || at >= int32_t(d.Flows.size())) return;
+  FlowInfo& f = d.Flows[size_t(at)];
+  if (f.CurTG < 1 || f.CurTG > int32_t(d.TGStates.size()) || f.CurWP < 1 || f.CurWP > int32_t(d.WPStates.size()))
+    return;
+  PosMachine::PoseLinearAxesOf(&d.TGStates[size_t(f.CurTG - 1)], &d.WPStates[size_t(f.CurWP - 1)], f.CurInterp,
+                   d.PendingPoseKinds, 0, d.PendingPoseTarget);
+  if (d.Tree)
+    MachTree::GetNamedAxisVals(d.Tree, MachTree::Down, MachTree::AllAxes(), d.CurAxisVals);
+  else
+    d.CurAxisVals.clear();
+}
+
+namespace PosMachine {
 
 void PositionByClaims(ProgItr::impl& d, AxisClaims& claims) {
   for (const auto& [name, node] : d.AxisNodes) {

@@ -145,5 +145,14 @@ int32_t SoleDriver(const ProgItr::impl& d);
 // Positions the step's single driver as PositionMachine does with fresh claims; false (nothing
 // done) when the step has none.
 bool PositionSoleDriver(ProgItr::impl& d);
+// Under LazyPose: keeps the step's target in place of positioning its single driver, when that
+// posing would move nothing but the driver's linear axes (one flow, no XYZABC, polar or wrapped
+// element, a work piece that does not turn, the operation's tool mounted, the group at the
+// flow's work piece, no incidental rules to read the tools). False, nothing kept, otherwise.
+bool DeferSoleDriverPose(ProgItr::impl& d);
+// Poses the step put off, if any, and reads the axis list there.
+inline void SettlePose(ProgItr::impl& d) {
+  if (d.PendingPoseFlow >= 0) ProgItr::SettlePendingPose(d);
+}
 }  // namespace PosMachine
 

@@ -189,6 +189,9 @@ bool InitPostItrData() {
   s.MultiFlow = n > 1 ? 1 : 0;
   s.StartMode = 0;
   s.OnReset = PostResetCallback;
+  // The replay reads the machine at few steps (an operation's start, the head's watch, the timing
+  // of rapids and axis moves): the others are posed only when one of those reads.
+  s.LazyPose = 1;
   if (OpInstanceSchemeInstalled())
     s.Maker = std::make_shared<OpInstanceItrMaker>();
   else

@@ -196,6 +196,7 @@ void ProgItr::Clear() {
   d.CurAxisVals.clear();
   d.PrevAxisVals.clear();
   d.PrevIsCur = false;
+  d.PendingPoseFlow = -1;
   d.Couplings.clear();
   d.Incidental.clear();
   d.IncidentalBefore.clear();
@@ -224,6 +225,7 @@ CMachDef& ProgItr::GetMutableMachDef() {
 }
 
 ProgItr* CloneProgItr(const ProgItr& src) {
+  src.SettlePose();  // the copy starts where the source's machine stands
   const ProgItr::impl& s = *src.impl_;
   auto* copy = new ProgItr(0);
   ProgItr::impl& d = *copy->impl_;
@@ -406,11 +408,13 @@ WPState* ProgItr::wp_state(int32_t wp) {
 }
 
 NodePtr ProgItr::GetTGNode(int32_t tg) const {
+  SettlePose();
   auto* t = const_cast<ProgItr*>(this)->tg_state(tg);
   return t ? t->Node : nullptr;
 }
 
 NodePtr ProgItr::GetWPNode(int32_t wp) const {
+  SettlePose();
   auto* w = const_cast<ProgItr*>(this)->wp_state(wp);
   return w ? w->Node : nullptr;
 }

@@ -101,6 +101,14 @@ struct ProgItrSettings {
   bool (*ClientCallback1)(ProgItr*, int32_t flow, StepLimitRecord* result) = nullptr;
   bool (*ClientCallback2)(ProgItr*, int32_t flow, StepLimitRecord* result) = nullptr;
   bool (*OnReset)(ProgItr*) = nullptr;
+  // The single flow's plain steps are posed only when something reads the machine: a step whose
+  // posing would mount no tool, change no group's work piece and move only its set's linear axes
+  // keeps its target, and the tree and the axis list are brought to it before the next reader
+  // (the accessors, the step's own timing and limits, a load that calls out, an event). A pose
+  // is a function of the step's target and the chains' fixed part, so the machine read is the one
+  // posing every step gives, bit for bit. The list of the step before (GetPrevAxisVals) is then
+  // the last one read, which may lie further back: for runs that read the current list alone.
+  uint8_t LazyPose = 0;
 };
 
 // Installs a maker of operation op alone (OneOpItrMaker) in place of the settings' maker and
@@ -341,6 +349,14 @@ class ProgItr {
     // the previous list reads as CurAxisVals then, and the step hands the list over when it
     // reads its own instead of copying it when it starts.
     bool PrevIsCur = false;
+    // A step's posing put off under LazyPose: its flow's place in Flows (-1: none), the target
+    // and the posing's kinds, as the step found them, and the flow's operation instance, phase,
+    // group and work piece then (the next plain step in the same ones is put off on them).
+    int32_t PendingPoseFlow = -1;
+    int32_t PendingPoseKinds = 0;
+    TPt3d PendingPoseTarget;
+    OpInstID PendingPoseOp;
+    int32_t PendingPoseState = 0, PendingPoseTG = 0, PendingPoseWP = 0;
     std::map<std::string, MachTree::AxisNodePtr> AxisNodes;
     // Axes plug-ins add by name, beside the machine's own: they live as long as the iterator
     // (no reset or clearing drops them), each entry holding one reference to its node.
@@ -372,6 +388,8 @@ class ProgItr {
 
   impl& get_impl() { return *impl_; }
   const impl& get_impl() const { return *impl_; }
+  // The posing LazyPose put off, done now (PosMachine::SettlePose).
+  static void SettlePendingPose(impl& d);
 
   // Clearing: what construction and every reset start from.
   void Clear();
@@ -487,13 +505,25 @@ class ProgItr {
   double GetTime() const { return impl_->Settings.TrackTime ? impl_->ElapsedTime : -1; }
   void* GetSimState() const { return impl_->SimState; }
   bool UsedSavedStart() const { return impl_->UseSavedStart != 0; }
-  const MachTree::NamedAxisVals& GetCurAxisVals() const { return impl_->CurAxisVals; }
+  const MachTree::NamedAxisVals& GetCurAxisVals() const {
+    SettlePose();
+    return impl_->CurAxisVals;
+  }
   const MachTree::NamedAxisVals& GetPrevAxisVals() const {
+    SettlePose();
     return impl_->PrevIsCur ? impl_->CurAxisVals : impl_->PrevAxisVals;
   }
   const CErrList& GetErrors() const { return impl_->Errors; }
   CErrList& GetErrors() { return impl_->Errors; }
-  const MachTree::NodePtr& GetTree() const { return impl_->Tree; }
+  const MachTree::NodePtr& GetTree() const {
+    SettlePose();
+    return impl_->Tree;
+  }
+  // Brings the tree and the axis list to a step whose posing LazyPose put off; nothing when none
+  // waits.
+  void SettlePose() const {
+    if (impl_->PendingPoseFlow >= 0) SettlePendingPose(*impl_);
+  }
   const CMachDef& GetMachDef() const;
   CMachDef& GetMutableMachDef();
 

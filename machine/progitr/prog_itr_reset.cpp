@@ -365,6 +365,7 @@ void ProgItr::Reset(const ProgItrSettings& settings) {
     d.Sync->Build(*this, active, *maker);
     for (int32_t n : active) RunCustomOpPath(*this, n - 1);
   }
+  d.PendingPoseFlow = -1;
   d.CurAxisVals.clear();
   if (d.Tree) MachTree::GetNamedAxisVals(d.Tree, MachTree::Down, MachTree::AllAxes(), d.CurAxisVals);
   d.PrevAxisVals = d.CurAxisVals;

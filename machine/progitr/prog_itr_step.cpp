@@ -174,9 +174,11 @@ enum class Consumed { No, Yes, Blocked, Inserted };
   // touch only the path and the local element), and a load that succeeds writes both elements
   // whole at its end, as it would over blank ones.
   bool blanked = false;
-  const auto blank = [&f, &blanked] {
+  const auto blank = [&itr, &f, &blanked] {
     if (blanked) return;
     blanked = true;
+    // Whatever the load calls may read the machine: a step put off is posed first.
+    PosMachine::SettlePose(itr.get_impl());
     f.CurFeat.set_type(kFeatNothing);
     f.StepFeat.set_type(kFeatNothing);
   };
@@ -328,12 +330,16 @@ void LimitByTables(ProgItr& itr, FlowInfo& f);
     bool waiting = false;
     for (int i = 0; i < int(d.Flows.size()) && !waiting; ++i)
       waiting = d.Flows[size_t(i)].Active && d.Flows[size_t(i)].Blocked != 0;
-    if (waiting) ProgItr::ReleaseReadySyncs(itr, k, moved);
+    if (waiting) {
+      PosMachine::SettlePose(d);
+      ProgItr::ReleaseReadySyncs(itr, k, moved);
+    }
     if (k > 0) return k;
     bool anyActive = false;
     for (int i = 0; i < n; ++i) anyActive = anyActive || d.Flows[size_t(i)].Active;
     if (!anyActive) return 0;
     // The flows wait for each other, or for a flow that never comes: let them all go.
+    PosMachine::SettlePose(d);
     ProgItr::RecoverDeadLock(itr);
   }
 }
@@ -380,6 +386,8 @@ bool ProgItr::Next() {
   int moved[32];
   const int k = StepFlowsOf(*this, moved);
   if (k == 0) {
+    // The iterator ends where its last step stood.
+    PosMachine::SettlePose(d);
     if (d.Settings.StartMode != 2) RecordEndState(*this);
     return false;
   }
@@ -388,24 +396,35 @@ bool ProgItr::Next() {
   } else {
     BalanceSteps(*this, k, moved);
   }
-  // The claims' room is set up only when there are claims to walk.
-  if (!PosMachine::PositionSoleDriver(d)) {
-    std::array<std::byte, 4096> claimBuffer;
-    std::pmr::monotonic_buffer_resource claimArena(claimBuffer.data(), claimBuffer.size());
-    AxisClaims claims(&claimArena);
-    PosMachine::PositionByClaims(d, claims);
+  if (d.Settings.LazyPose && PosMachine::DeferSoleDriverPose(d)) {
+    // The tree and both lists stay as they are until a reader settles the step (its list is then
+    // read over the current one).
+    CarryRotaryEnds(*this);
+    UpdateCSSSpeeds(*this);
+    TrackBarStock(*this);
+    d.PrevIsCur = false;
+  } else {
+    // A step put off before this one is posed first: its list becomes the previous one.
+    PosMachine::SettlePose(d);
+    // The claims' room is set up only when there are claims to walk.
+    if (!PosMachine::PositionSoleDriver(d)) {
+      std::array<std::byte, 4096> claimBuffer;
+      std::pmr::monotonic_buffer_resource claimArena(claimBuffer.data(), claimBuffer.size());
+      AxisClaims claims(&claimArena);
+      PosMachine::PositionByClaims(d, claims);
+    }
+    CarryRotaryEnds(*this);
+    UpdateCSSSpeeds(*this);
+    TrackBarStock(*this);
+    // The last step's list becomes the previous one; the new list is read over the one before
+    // it, whose entries (and their names' storage) it reuses.
+    std::swap(d.PrevAxisVals, d.CurAxisVals);
+    d.PrevIsCur = false;
+    if (d.Tree)
+      MachTree::GetNamedAxisVals(d.Tree, MachTree::Down, MachTree::AllAxes(), d.CurAxisVals);
+    else
+      d.CurAxisVals.clear();
   }
-  CarryRotaryEnds(*this);
-  UpdateCSSSpeeds(*this);
-  TrackBarStock(*this);
-  // The last step's list becomes the previous one; the new list is read over the one before
-  // it, whose entries (and their names' storage) it reuses.
-  std::swap(d.PrevAxisVals, d.CurAxisVals);
-  d.PrevIsCur = false;
-  if (d.Tree)
-    MachTree::GetNamedAxisVals(d.Tree, MachTree::Down, MachTree::AllAxes(), d.CurAxisVals);
-  else
-    d.CurAxisVals.clear();
   FillIncidentalInstances(d);
   ++d.StepCount;
   return true;
@@ -436,6 +455,8 @@ void ProgItr::NextEvent(FlowInfo& f) {
 
 void ProgItr::FireEvent(FlowInfo& f) {
   if (f.EventIndex < 0 || f.EventIndex >= int32_t(f.PathEvents.size())) return;
+  // A handler may read or move the machine: a step put off is posed first.
+  PosMachine::SettlePose(f.owner->get_impl());
   const CFeature body = f.PathEvents[size_t(f.EventIndex)].body;
   const auto& map = GetCToolHandlerMap();
   const auto it = map.find(ctool::Code(body));
@@ -798,6 +819,7 @@ bool ProgItr::BuildSplitTables(ProgItr& itr, FlowInfo& f) {
   seg.max_angle = open[1] ? limit[1] : 0;
   seg.max_rot = open[2] || open[3] ? limit[2] : 0;
   const InterpSetInfo interp = MakeInterpSetIDs(f.CurInterp);
+  PosMachine::SettlePose(itr.get_impl());
   std::shared_ptr<FeatStepper> st =
       MakeMachFeatStepper(pi, seg, &itr.get_impl().CurAxisVals, &interp, f.RotHint);
   if (!st) return true;
@@ -834,6 +856,7 @@ void ProgItr::LimitAxisMove(ProgItr& itr, FlowInfo& f) {
   AxisMoveList list;
   if (!f.CurFeat.unpack_custom(list)) return;
   impl& d = itr.get_impl();
+  PosMachine::SettlePose(d);  // the travel is measured from where the axes stand
   const ProgItrSettings& s = d.Settings;
   for (const AxisMoveEntry& e : list.entries) {
     const std::string name = EntryAxisName(e);
@@ -881,6 +904,7 @@ namespace {
   seg.tol = limits.linear;
   seg.max_angle = limits.angular;
   const InterpSetInfo interp = MakeInterpSetIDs(f.CurInterp);
+  PosMachine::SettlePose(itr.get_impl());
   std::shared_ptr<FeatStepper> st =
       MakeMachFeatStepper(pi, seg, &itr.get_impl().CurAxisVals, &interp, f.RotHint);
   if (!st) return;
@@ -1004,6 +1028,7 @@ double AxisMoveTime(ProgItr& itr, const FlowInfo& f) {
   if (std::isfinite(rate) && rate > 0) return span > 0 ? span * rate : 0.0;
   const double st = f.StepStart;
   if (st >= 1.0) return 0.0;
+  PosMachine::SettlePose(itr.get_impl());  // the travel is measured from where the axes stand
   const auto& nodes = itr.get_impl().AxisNodes;
   double worst = 0;
   for (const AxisMoveEntry& e : list.entries) {
@@ -1040,6 +1065,7 @@ double MachineLength(ProgItr& itr, const FlowInfo& f) {
   FeatStepper::SegParams seg;
   seg.tol = 200 * UnitTolerance();
   const InterpSetInfo interp = MakeInterpSetIDs(f.CurInterp);
+  PosMachine::SettlePose(itr.get_impl());
   std::shared_ptr<FeatStepper> st =
       MakeMachFeatStepper(pi, seg, &itr.get_impl().CurAxisVals, &interp, f.RotHint);
   if (!st) return f.StepFeat.length();
@@ -1054,7 +1080,9 @@ namespace {
   const int32_t t = f.StepFeat.type;
   if (IsRapidType(t)) {
     const LatheTimeServices& svc = GetLatheTimeServices();
-    return svc.RapidTime ? svc.RapidTime(f.StepFeat, itr, f) : 0.0;
+    if (!svc.RapidTime) return 0.0;
+    PosMachine::SettlePose(itr.get_impl());  // a rapid runs from where the machine stands
+    return svc.RapidTime(f.StepFeat, itr, f);
   }
   if (t == kFeatMarker) {
     // A marker lasts what its own fields say: its parameter span times its unit length.
@@ -1094,7 +1122,10 @@ ProgItr::StepTimeHook gStepTimeHook = nullptr;
 // general timing times it, its length over the feed, without the call that sets up the
 // machine length, the axis moves and the feed per revolution.
 inline double StepTimeOf(ProgItr& itr, FlowInfo& f) {
-  if (const ProgItr::StepTimeHook hook = gStepTimeHook) return hook(itr, f);
+  if (const ProgItr::StepTimeHook hook = gStepTimeHook) {
+    PosMachine::SettlePose(itr.get_impl());
+    return hook(itr, f);
+  }
   const int32_t t = f.StepFeat.type;
   // The plain straight kinds less the rapids (3, 33), which the rapid services time.
   if ((t == kFeatLine || t == kFeatThread || t == kFeatLineIJK) && !f.FeedPerRev) {
@@ -1298,6 +1329,7 @@ double StepShare(FlowStepTimes& s, int i, int b, double T) {
 }  // namespace
 
 void ProgItr::BalanceSteps(ProgItr& itr, int k, const int moved[32]) {
+  PosMachine::SettlePose(itr.get_impl());
   impl& d = itr.get_impl();
   FlowStepTimes s{itr};
   s.k = k;
@@ -1324,6 +1356,8 @@ void ProgItr::BalanceSteps(ProgItr& itr, int k, const int moved[32]) {
   if (!sameWP && d.Settings.TrackTime) d.ElapsedTime += T;
 }
 
+// Both run after a step whose posing LazyPose put off: a body that reads the machine settles it
+// first (PosMachine::SettlePose).
 void ProgItr::UpdateCSSSpeeds(ProgItr&) {}
 void ProgItr::TrackBarStock(ProgItr&) {}
 void ProgItr::RecordEndState(ProgItr&) {}
