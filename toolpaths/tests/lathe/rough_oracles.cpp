@@ -4,81 +4,37 @@
 #include <cmath>
 #include <map>
 
-#include <boost/geometry.hpp>
-#include <boost/geometry/geometries/multi_point.hpp>
-#include <boost/geometry/geometries/multi_polygon.hpp>
-#include <boost/geometry/geometries/point_xy.hpp>
-#include <boost/geometry/geometries/polygon.hpp>
-
-#include <boost/geometry/geometries/register/point.hpp>
-
-// The oracles' own point type, known to this file only: the library's algorithms are then
-// instantiated here, optimised as this file is built, and not shared with an unoptimised copy
-// another test file makes for the library's own point type (the linker keeps only one).
-namespace roughtest {
-namespace {
-struct BPt : boost::geometry::model::d2::point_xy<double> {
-  using boost::geometry::model::d2::point_xy<double>::point_xy;
-};
-}  // namespace
-}  // namespace roughtest
-BOOST_GEOMETRY_REGISTER_POINT_2D_GET_SET(roughtest::BPt, double, boost::geometry::cs::cartesian, x, y, x, y)
+#include "geometry/tests/support/bg_overlays.h"
 
 namespace roughtest {
 
 namespace {
-namespace bg = boost::geometry;
-using BPoly = bg::model::polygon<BPt>;  // clockwise outer rings
-using BMulti = bg::model::multi_polygon<BPoly>;
 
-// Any sequence of points with x and y, as a polygon (turned clockwise, closed).
-template <class Ring>
-BPoly ToPoly(const Ring& ring) {
-  BPoly p;
-  for (const auto& q : ring) p.outer().push_back(BPt(q.x, q.y));
-  bg::correct(p);
-  return p;
-}
-using BLine = bg::model::linestring<BPt>;
+using BPt = oracle::Pt;
+using BPoly = oracle::Poly;
+using BMulti = oracle::Multi;
+using BLine = oracle::Line;
+using oracle::Area;
+using oracle::ToPoly;
 
 BMulti Grow(const BMulti& m, double d, int perCircle) {
   if (d == 0) return m;
-  BMulti out;
-  bg::buffer(m, out, bg::strategy::buffer::distance_symmetric<double>(d),
-             bg::strategy::buffer::side_straight(), bg::strategy::buffer::join_round(perCircle),
-             bg::strategy::buffer::end_round(perCircle),
-             bg::strategy::buffer::point_circle(perCircle));
-  return out;
+  return oracle::Buffer(m, d, perCircle);
 }
 
 // The disc of radius r swept along one straight move.
 BMulti DiscAlong(const TPt3d& a, const TPt3d& b, double r, int perCircle) {
-  BMulti piece;
-  const bool point = bg::distance(BPt(a.x, a.y), BPt(b.x, b.y)) < 1e-12;
-  if (point) {
-    bg::buffer(BPt(a.x, a.y), piece, bg::strategy::buffer::distance_symmetric<double>(r),
-               bg::strategy::buffer::side_straight(), bg::strategy::buffer::join_round(perCircle),
-               bg::strategy::buffer::end_round(perCircle),
-               bg::strategy::buffer::point_circle(perCircle));
-  } else {
-    BLine line{BPt(a.x, a.y), BPt(b.x, b.y)};
-    bg::buffer(line, piece, bg::strategy::buffer::distance_symmetric<double>(r),
-               bg::strategy::buffer::side_straight(), bg::strategy::buffer::join_round(perCircle),
-               bg::strategy::buffer::end_round(perCircle),
-               bg::strategy::buffer::point_circle(perCircle));
-  }
-  return piece;
+  const bool point = oracle::Distance(BPt(a.x, a.y), BPt(b.x, b.y)) < 1e-12;
+  if (point) return oracle::Buffer(BPt(a.x, a.y), r, perCircle);
+  return oracle::Buffer(BLine{BPt(a.x, a.y), BPt(b.x, b.y)}, r, perCircle);
 }
 
 // United pairwise: each union then works on pieces of similar size.
 BMulti UnitePairwise(std::vector<BMulti> pieces) {
   while (pieces.size() > 1) {
     std::vector<BMulti> next;
-    for (size_t k = 0; k + 1 < pieces.size(); k += 2) {
-      BMulti both;
-      bg::union_(pieces[k], pieces[k + 1], both);
-      next.push_back(std::move(both));
-    }
+    for (size_t k = 0; k + 1 < pieces.size(); k += 2)
+      next.push_back(oracle::Union(pieces[k], pieces[k + 1]));
     if (pieces.size() % 2 == 1) next.push_back(std::move(pieces.back()));
     pieces.swap(next);
   }
@@ -117,9 +73,7 @@ BMulti UniteRange(const std::vector<BMulti>& parts, size_t first, size_t last) {
   if (last == first) return {};
   if (last - first == 1) return parts[first];
   const size_t mid = first + (last - first) / 2;
-  BMulti out;
-  bg::union_(UniteRange(parts, first, mid), UniteRange(parts, mid, last), out);
-  return out;
+  return oracle::Union(UniteRange(parts, first, mid), UniteRange(parts, mid, last));
 }
 
 // The moves with collinear overlapping pieces merged into one; moves without length as points.
@@ -170,7 +124,7 @@ Moves MergedMoves(const Moves& moves) {
 BPoly Placed(const Ring& outline, const TPt3d& at) {
   BPoly p;
   for (const TPt3d& q : outline) p.outer().push_back(BPt(at.x + q.x, at.y + q.y));
-  bg::correct(p);
+  oracle::Correct(p);
   return p;
 }
 
@@ -199,14 +153,12 @@ BMulti OutlineAlong(const Ring& outline, const TPt3d& a, const TPt3d& b) {
   // A convex outline moved along a line sweeps the convex hull of its two ends: the same set
   // as the union below, built without a union per edge.
   if (Convex(outline)) {
-    bg::model::multi_point<BPt> corners;
+    oracle::Cloud corners;
     for (const TPt3d& q : outline) {
       corners.push_back(BPt(a.x + q.x, a.y + q.y));
       corners.push_back(BPt(b.x + q.x, b.y + q.y));
     }
-    BPoly hull;
-    bg::convex_hull(corners, hull);
-    return BMulti{hull};
+    return BMulti{oracle::ConvexHull(corners)};
   }
   parts.push_back(BMulti{Placed(outline, b)});
   for (size_t k = 0; k < outline.size(); ++k) {
@@ -217,7 +169,7 @@ BMulti OutlineAlong(const Ring& outline, const TPt3d& a, const TPt3d& b) {
     for (const TPt3d& c : {TPt3d{p.x + a.x, p.y + a.y, 0}, TPt3d{q.x + a.x, q.y + a.y, 0},
                            TPt3d{q.x + b.x, q.y + b.y, 0}, TPt3d{p.x + b.x, p.y + b.y, 0}})
       side.outer().push_back(BPt(c.x, c.y));
-    bg::correct(side);
+    oracle::Correct(side);
     parts.push_back(BMulti{side});
   }
   return UniteRange(parts, 0, parts.size());
@@ -230,9 +182,7 @@ BMulti OutlineSwept(const Ring& outline, const Moves& moves) {
 }
 
 BMulti OutlineLeft(const Ring& bar, const Ring& outline, const Moves& moves) {
-  BMulti left;
-  bg::difference(BMulti{ToPoly(bar)}, OutlineSwept(outline, moves), left);
-  return left;
+  return oracle::Difference(BMulti{ToPoly(bar)}, OutlineSwept(outline, moves));
 }
 }  // namespace
 
@@ -240,8 +190,7 @@ std::vector<Ring> BoxMinusGrown(const CBox3d& box, const Ring& part, double d, i
   const Ring rect = {{box.min.x, box.min.y, 0}, {box.max.x, box.min.y, 0},
                      {box.max.x, box.max.y, 0}, {box.min.x, box.max.y, 0}};
   BMulti grown = Grow(BMulti{ToPoly(part)}, d, perCircle);
-  BMulti diff;
-  bg::difference(BMulti{ToPoly(rect)}, grown, diff);
+  const BMulti diff = oracle::Difference(BMulti{ToPoly(rect)}, grown);
   std::vector<Ring> out;
   for (const BPoly& p : diff) {
     Ring ring;
@@ -254,10 +203,8 @@ std::vector<Ring> BoxMinusGrown(const CBox3d& box, const Ring& part, double d, i
 }
 
 double SweptInside(const Moves& moves, double r, const Ring& part, double d, int perCircle) {
-  BMulti zone = Grow(BMulti{ToPoly(part)}, d, perCircle);
-  BMulti hit;
-  bg::intersection(Swept(moves, r, perCircle), zone, hit);
-  return bg::area(hit);
+  const BMulti zone = Grow(BMulti{ToPoly(part)}, d, perCircle);
+  return Area(oracle::Intersection(Swept(moves, r, perCircle), zone));
 }
 
 std::vector<RapidCut> RapidsIntoMaterial(const PathMoves& moves, double r, const Ring& bar,
@@ -277,7 +224,7 @@ std::vector<RapidCut> RapidsIntoMaterial(const PathMoves& moves, double r, const
   }
   struct Feed {
     size_t index;
-    bg::model::box<BPt> box;
+    oracle::Box box;
     bool made = false;
     BMulti swept;
   };
@@ -288,34 +235,30 @@ std::vector<RapidCut> RapidsIntoMaterial(const PathMoves& moves, double r, const
     if (!m.rapid) {
       const BPt lo(std::min(m.from.x, m.to.x) + reachLo[0], std::min(m.from.y, m.to.y) + reachLo[1]);
       const BPt hi(std::max(m.from.x, m.to.x) + reachHi[0], std::max(m.from.y, m.to.y) + reachHi[1]);
-      feeds.push_back(Feed{k, bg::model::box<BPt>(lo, hi)});
+      feeds.push_back(Feed{k, oracle::Box(lo, hi)});
       continue;
     }
-    BMulti uncut;
-    bg::intersection(DiscAlong(m.from, m.to, r - d, perCircle), b, uncut);
-    if (bg::area(uncut) <= minArea) continue;
+    BMulti uncut = oracle::Intersection(DiscAlong(m.from, m.to, r - d, perCircle), b);
+    if (Area(uncut) <= minArea) continue;
     // Take away each earlier feed's sweep that can reach it, until nothing worth a cut is left.
-    bg::model::box<BPt> near;
-    bg::envelope(uncut, near);
+    const oracle::Box near = oracle::Envelope(uncut);
     // Latest first: the feeds just before a rapid are the ones that cleared its way, so the
     // walk mostly stops after a few, and the sweeps of far older feeds are never built. The
     // order does not change the result: what is left only shrinks, and a rapid is reported
     // only once every feed has been taken away.
     for (auto it = feeds.rbegin(); it != feeds.rend(); ++it) {
       Feed& f = *it;
-      if (bg::disjoint(f.box, near)) continue;
+      if (oracle::Disjoint(f.box, near)) continue;
       if (!f.made) {
         const PathMove& g = moves[f.index];
         f.swept = outline ? OutlineAlong(*feedOutline, g.from, g.to)
                           : DiscAlong(g.from, g.to, r, perCircle);
         f.made = true;
       }
-      BMulti less;
-      bg::difference(uncut, f.swept, less);
-      uncut = std::move(less);
-      if (bg::area(uncut) <= minArea) break;
+      uncut = oracle::Difference(uncut, f.swept);
+      if (Area(uncut) <= minArea) break;
     }
-    const double area = bg::area(uncut);
+    const double area = Area(uncut);
     if (area > minArea) out.push_back(RapidCut{k, m.from, m.to, area});
   }
   return out;
@@ -324,15 +267,9 @@ std::vector<RapidCut> RapidsIntoMaterial(const PathMoves& moves, double r, const
 double SweptOutsideRegion(const Moves& moves, double r, const Ring& bar,
                           const std::vector<Ring>& region, double d, int perCircle) {
   BMulti held;
-  for (const Ring& ring : region) {
-    BMulti next;
-    bg::union_(held, BMulti{ToPoly(ring)}, next);
-    held = std::move(next);
-  }
-  BMulti cut, missed;
-  bg::intersection(Swept(moves, r, perCircle), BMulti{ToPoly(bar)}, cut);
-  bg::difference(cut, Grow(held, d, perCircle), missed);
-  return bg::area(missed);
+  for (const Ring& ring : region) held = oracle::Union(held, BMulti{ToPoly(ring)});
+  const BMulti cut = oracle::Intersection(Swept(moves, r, perCircle), BMulti{ToPoly(bar)});
+  return Area(oracle::Difference(cut, Grow(held, d, perCircle)));
 }
 
 namespace {
@@ -341,56 +278,44 @@ namespace {
 BMulti StockLeftDifference(const Ring& bar, const Moves& moves, double r, const Ring& part,
                            double a, int perCircle) {
   const BMulti b{ToPoly(bar)};
-  BMulti left;
-  bg::difference(b, Swept(moves, r, perCircle), left);
+  const BMulti left = oracle::Difference(b, Swept(moves, r, perCircle));
   const BMulti reach = Grow(Grow(BMulti{ToPoly(part)}, a + r, perCircle), -r, perCircle);
-  BMulti best;
-  bg::intersection(b, reach, best);
-  BMulti sym;
-  bg::sym_difference(left, best, sym);
-  return sym;
+  return oracle::SymDifference(left, oracle::Intersection(b, reach));
 }
 
 }  // namespace
 
 double StockLeftError(const Ring& bar, const Moves& moves, double r, const Ring& part, double a,
                       int perCircle) {
-  return bg::area(StockLeftDifference(bar, moves, r, part, a, perCircle));
+  return Area(StockLeftDifference(bar, moves, r, part, a, perCircle));
 }
 
 double StockLeftErrorInBox(const Ring& bar, const Moves& moves, double r, const Ring& part,
                            double a, const CBox3d& box, int perCircle) {
   const Ring rect = {{box.min.x, box.min.y, 0}, {box.max.x, box.min.y, 0},
                      {box.max.x, box.max.y, 0}, {box.min.x, box.max.y, 0}};
-  BMulti in;
-  bg::intersection(StockLeftDifference(bar, moves, r, part, a, perCircle), BMulti{ToPoly(rect)},
-                   in);
-  return bg::area(in);
+  return Area(oracle::Intersection(StockLeftDifference(bar, moves, r, part, a, perCircle),
+                                    BMulti{ToPoly(rect)}));
 }
 
 double OutlineSweptInside(const Ring& outline, const Moves& moves, const Ring& part, double d,
                           int perCircle) {
-  BMulti zone = Grow(BMulti{ToPoly(part)}, d, perCircle);
-  BMulti hit;
-  bg::intersection(OutlineSwept(outline, moves), zone, hit);
-  return bg::area(hit);
+  const BMulti zone = Grow(BMulti{ToPoly(part)}, d, perCircle);
+  return Area(oracle::Intersection(OutlineSwept(outline, moves), zone));
 }
 
 double OutlineLeftInBox(const Ring& bar, const Ring& outline, const Moves& moves, const CBox3d& box) {
   const Ring rect = {{box.min.x, box.min.y, 0}, {box.max.x, box.min.y, 0},
                      {box.max.x, box.max.y, 0}, {box.min.x, box.max.y, 0}};
-  BMulti in;
-  bg::intersection(OutlineLeft(bar, outline, moves), BMulti{ToPoly(rect)}, in);
-  return bg::area(in);
+  return Area(oracle::Intersection(OutlineLeft(bar, outline, moves), BMulti{ToPoly(rect)}));
 }
 
 double OutlineLeftMismatch(const Ring& bar, const Ring& outline, const Moves& moves,
                            const std::vector<Ring>& stock) {
   std::vector<BMulti> rings;
   for (const Ring& r : stock) rings.push_back(BMulti{ToPoly(r)});
-  BMulti sym;
-  bg::sym_difference(OutlineLeft(bar, outline, moves), UniteRange(rings, 0, rings.size()), sym);
-  return bg::area(sym);
+  return Area(oracle::SymDifference(OutlineLeft(bar, outline, moves),
+                                     UniteRange(rings, 0, rings.size())));
 }
 
 }  // namespace roughtest

@@ -1,107 +1,63 @@
 #include "toolpaths/tests/lathestock/outline_oracles.h"
 
-#include <boost/geometry.hpp>
-#include <boost/geometry/geometries/multi_point.hpp>
-#include <boost/geometry/geometries/multi_polygon.hpp>
-#include <boost/geometry/geometries/point_xy.hpp>
-#include <boost/geometry/geometries/polygon.hpp>
-
-#include <boost/geometry/geometries/register/point.hpp>
-
+#include "geometry/tests/support/bg_overlays.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/store/stored_path.h"
 #include "tools/shapes/tool_shape_paths.h"
 #include "toolpaths/tests/lathestock/stock_oracles.h"
 
-// The oracles' own point type, known to this file only: the library's algorithms are then
-// instantiated here, optimised as this file is built, and not shared with an unoptimised copy
-// another test file makes for the library's own point type (the linker keeps only one).
-namespace lathetest {
-namespace {
-struct BPt : boost::geometry::model::d2::point_xy<double> {
-  using boost::geometry::model::d2::point_xy<double>::point_xy;
-};
-}  // namespace
-}  // namespace lathetest
-BOOST_GEOMETRY_REGISTER_POINT_2D_GET_SET(lathetest::BPt, double, boost::geometry::cs::cartesian, x, y, x, y)
-
 namespace lathetest {
 
 namespace {
 
-namespace bg = boost::geometry;
-using BPoly = bg::model::polygon<BPt>;  // clockwise outer rings
-using BMulti = bg::model::multi_polygon<BPoly>;
-
-// Any sequence of points with x and y, as a polygon (turned clockwise, closed).
-template <class Ring>
-BPoly ToPoly(const Ring& ring) {
-  BPoly p;
-  for (const auto& q : ring) p.outer().push_back(BPt(q.x, q.y));
-  bg::correct(p);
-  return p;
-}
+using BPt = oracle::Pt;
+using BPoly = oracle::Poly;
+using BMulti = oracle::Multi;
+using oracle::Area;
+using oracle::ToPoly;
 
 // The union of parts [first, last), halves first, so that each union stays small.
 BMulti UniteRange(const std::vector<BMulti>& parts, size_t first, size_t last) {
   if (last - first == 1) return parts[first];
   const size_t mid = first + (last - first) / 2;
-  BMulti out;
-  bg::union_(UniteRange(parts, first, mid), UniteRange(parts, mid, last), out);
-  return out;
+  return oracle::Union(UniteRange(parts, first, mid), UniteRange(parts, mid, last));
 }
 
 BMulti Swept(const OutlineRing& outline, const OutlineMoves& moves) {
   std::vector<BMulti> hulls;
   for (const auto& m : moves) {
-    bg::model::multi_point<BPt> cloud;
+    oracle::Cloud cloud;
     for (const TPt3d& at : {m.first, m.second})
       for (const TPt3d& q : outline) cloud.push_back(BPt(at.x + q.x, at.y + q.y));
-    BPoly hull;
-    bg::convex_hull(cloud, hull);
-    hulls.push_back(BMulti{hull});
+    hulls.push_back(BMulti{oracle::ConvexHull(cloud)});
   }
   return hulls.empty() ? BMulti{} : UniteRange(hulls, 0, hulls.size());
 }
 
 BMulti Grow(BMulti shape, double d, int perCircle) {
   if (d == 0) return shape;
-  BMulti g;
-  bg::buffer(shape, g, bg::strategy::buffer::distance_symmetric<double>(d),
-             bg::strategy::buffer::side_straight(), bg::strategy::buffer::join_round(perCircle),
-             bg::strategy::buffer::end_round(perCircle),
-             bg::strategy::buffer::point_circle(perCircle));
-  return g;
+  return oracle::Buffer(shape, d, perCircle);
 }
 
 BMulti Left(const OutlineRing& bar, const OutlineRing& outline, const OutlineMoves& moves) {
-  BMulti left;
-  bg::difference(BMulti{ToPoly(bar)}, Swept(outline, moves), left);
-  return left;
+  return oracle::Difference(BMulti{ToPoly(bar)}, Swept(outline, moves));
 }
 
 }  // namespace
 
 OutlineSweep CompareOutlineSweep(const OutlineRing& outline, const OutlineMoves& moves,
                                  const std::vector<OutlineRing>& rings) {
-  const BMulti oracle = Swept(outline, moves);
+  const BMulti swept = Swept(outline, moves);
   BMulti measured;
-  for (const OutlineRing& r : rings) {
-    BMulti next;
-    bg::union_(measured, BMulti{ToPoly(r)}, next);
-    measured = std::move(next);
-  }
-  BMulti sym;
-  bg::sym_difference(oracle, measured, sym);
-  return {bg::area(oracle), bg::area(measured), bg::area(sym)};
+  for (const OutlineRing& r : rings) measured = oracle::Union(measured, BMulti{ToPoly(r)});
+  const BMulti sym = oracle::SymDifference(swept, measured);
+  return {Area(swept), Area(measured), Area(sym)};
 }
 
 double OutlineSweptInside(const OutlineRing& outline, const OutlineMoves& moves,
                           const OutlineRing& zone, double d, int perCircle) {
   const BMulti grown = Grow(BMulti{ToPoly(zone)}, d, perCircle);
-  BMulti hit;
-  bg::intersection(Swept(outline, moves), grown, hit);
-  return bg::area(hit);
+  return Area(oracle::Intersection(Swept(outline, moves), grown));
 }
 
 StockLeft OutlineStockLeft(const OutlineRing& bar, const OutlineRing& outline,
@@ -109,25 +65,18 @@ StockLeft OutlineStockLeft(const OutlineRing& bar, const OutlineRing& outline,
                            int perCircle) {
   const BMulti left = Left(bar, outline, moves);
   const BMulti reach = Grow(Grow(BMulti{ToPoly(part)}, a + r, perCircle), -r, perCircle);
-  BMulti best;
-  bg::intersection(BMulti{ToPoly(bar)}, reach, best);
-  BMulti extra, missing;
-  bg::difference(left, best, extra);
-  bg::difference(best, left, missing);
-  return {bg::area(left), bg::area(extra), bg::area(missing)};
+  const BMulti best = oracle::Intersection(BMulti{ToPoly(bar)}, reach);
+  const BMulti extra = oracle::Difference(left, best);
+  const BMulti missing = oracle::Difference(best, left);
+  return {Area(left), Area(extra), Area(missing)};
 }
 
 double OutlineStockMismatch(const OutlineRing& bar, const OutlineRing& outline,
                             const OutlineMoves& moves, CPathRgn& stock) {
   BMulti measured;
-  for (const OutlineRing& r : RegionOutlines(stock, 720)) {
-    BMulti next;
-    bg::union_(measured, BMulti{ToPoly(r)}, next);
-    measured = std::move(next);
-  }
-  BMulti sym;
-  bg::sym_difference(Left(bar, outline, moves), measured, sym);
-  return bg::area(sym);
+  for (const OutlineRing& r : RegionOutlines(stock, 720))
+    measured = oracle::Union(measured, BMulti{ToPoly(r)});
+  return Area(oracle::SymDifference(Left(bar, outline, moves), measured));
 }
 
 double OutlineClearDistance(const OutlineRing& outline, const OutlineRing& zone, double d,
@@ -137,9 +86,7 @@ double OutlineClearDistance(const OutlineRing& outline, const OutlineRing& zone,
     OutlineRing placed;
     for (const TPt3d& q : outline)
       placed.push_back(TPt3d{p.x + h * n.x + q.x, p.y + h * n.y + q.y, 0});
-    BMulti hit;
-    bg::intersection(BMulti{ToPoly(placed)}, grown, hit);
-    return bg::area(hit) <= 1e-12;
+    return Area(oracle::Intersection(BMulti{ToPoly(placed)}, grown)) <= 1e-12;
   };
   if (!clear(hmax)) return hmax;
   double lo = 0, hi = hmax;
@@ -153,17 +100,10 @@ double OutlineClearDistance(const OutlineRing& outline, const OutlineRing& zone,
 
 double RayEntry(const std::vector<OutlineRing>& rings, const TPt3d& p, const TPt3d& n, double len) {
   BMulti area;
-  for (const OutlineRing& r : rings) {
-    BMulti next;
-    bg::union_(area, BMulti{ToPoly(r)}, next);
-    area = std::move(next);
-  }
-  using BLine = bg::model::linestring<BPt>;
-  BLine ray{BPt(p.x, p.y), BPt(p.x + len * n.x, p.y + len * n.y)};
-  std::vector<BLine> inside;
-  bg::intersection(ray, area, inside);
+  for (const OutlineRing& r : rings) area = oracle::Union(area, BMulti{ToPoly(r)});
+  const oracle::Line ray{BPt(p.x, p.y), BPt(p.x + len * n.x, p.y + len * n.y)};
   double best = -1;
-  for (const BLine& l : inside)
+  for (const oracle::Line& l : oracle::Intersection(ray, area))
     for (const BPt& q : l) {
       const double t = (q.x() - p.x) * n.x + (q.y() - p.y) * n.y;
       if (best < 0 || t < best) best = t;

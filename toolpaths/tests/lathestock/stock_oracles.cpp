@@ -1,15 +1,9 @@
 // The Boost.Geometry oracle and the region outlines both oracles read.
 #include "toolpaths/tests/lathestock/stock_oracles.h"
 
-#include <boost/geometry.hpp>
-#include <boost/geometry/geometries/multi_point.hpp>
-#include <boost/geometry/geometries/multi_polygon.hpp>
-#include <boost/geometry/geometries/point_xy.hpp>
-#include <boost/geometry/geometries/polygon.hpp>
-
-#include "toolpaths/tests/bg_rings.h"
 #include <cmath>
 
+#include "geometry/tests/support/bg_overlays.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/store/stored_path.h"
@@ -18,10 +12,10 @@ namespace lathetest {
 
 namespace {
 
-namespace bg = boost::geometry;
-using bgtest::BMulti;
-using bgtest::BPoly;
-using bgtest::BPt;
+using BPt = oracle::Pt;
+using BPoly = oracle::Poly;
+using BMulti = oracle::Multi;
+using oracle::Area;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -31,7 +25,7 @@ BMulti ToBoost(CPathRgn& r) {
   for (const std::vector<TPt3d>& ring : RegionOutlines(r, 720)) {
     BPoly poly;
     for (const TPt3d& p : ring) poly.outer().push_back(BPt(p.x, p.y));
-    bg::correct(poly);
+    oracle::Correct(poly);
     out.push_back(poly);
   }
   return out;
@@ -44,7 +38,7 @@ BMulti SweptArea(const std::vector<TPt3d>& pts, double r, const TPt3d& u1, const
   const int n = 2880;
   BMulti out;
   for (size_t k = 0; k + 1 < pts.size(); ++k) {
-    bg::model::multi_point<BPt> cloud;
+    oracle::Cloud cloud;
     for (const TPt3d& p : {pts[k], pts[k + 1]})
       for (const TPt3d& a : {TPt3d{0, 0, 0}, u1})
         for (const TPt3d& b : {TPt3d{0, 0, 0}, u2})
@@ -52,11 +46,7 @@ BMulti SweptArea(const std::vector<TPt3d>& pts, double r, const TPt3d& u1, const
             const double t = 2 * kPi * j / n;
             cloud.push_back(BPt(p.x + a.x + b.x + r * std::cos(t), p.y + a.y + b.y + r * std::sin(t)));
           }
-    BPoly hull;
-    bg::convex_hull(cloud, hull);
-    BMulti next;
-    bg::union_(out, BMulti{hull}, next);
-    out = next;
+    out = oracle::Union(out, BMulti{oracle::ConvexHull(cloud)});
   }
   return out;
 }
@@ -85,30 +75,24 @@ std::vector<std::vector<TPt3d>> RegionOutlines(CPathRgn& r, int perArc) {
 CutAreas BoostCutAreas(CPathRgn& stock, const std::vector<TPt3d>& cut, double noseRadius,
                        const TPt3d& u1, const TPt3d& u2) {
   const BMulti before = ToBoost(stock);
-  BMulti inside;
-  bg::intersection(before, SweptArea(cut, noseRadius, u1, u2), inside);
-  return CutAreas{std::fabs(bg::area(before)), std::fabs(bg::area(inside))};
+  const BMulti inside = oracle::Intersection(before, SweptArea(cut, noseRadius, u1, u2));
+  return CutAreas{std::fabs(Area(before)), std::fabs(Area(inside))};
 }
 
 double BoostStockMismatch(CPathRgn& initial, CPathRgn& removed, CPathRgn& stock) {
-  BMulti expected, mismatch;
-  bg::difference(ToBoost(initial), ToBoost(removed), expected);
-  bg::sym_difference(expected, ToBoost(stock), mismatch);
-  return bg::area(mismatch);
+  const BMulti expected = oracle::Difference(ToBoost(initial), ToBoost(removed));
+  return Area(oracle::SymDifference(expected, ToBoost(stock)));
 }
 
 double BoostStockPieceMismatch(CPathRgn& initial, CPathRgn& removed, CPathRgn& stock) {
-  BMulti expected;
-  bg::difference(ToBoost(initial), ToBoost(removed), expected);
+  const BMulti expected = oracle::Difference(ToBoost(initial), ToBoost(removed));
   const BMulti left = ToBoost(stock);
   double best = -1;
   for (const BPoly& piece : expected) {
-    BMulti mismatch;
-    bg::sym_difference(BMulti{piece}, left, mismatch);
-    const double a = bg::area(mismatch);
+    const double a = Area(oracle::SymDifference(BMulti{piece}, left));
     if (best < 0 || a < best) best = a;
   }
-  return best < 0 ? bg::area(left) : best;
+  return best < 0 ? Area(left) : best;
 }
 
 }  // namespace lathetest

@@ -1,7 +1,8 @@
 #pragma once
 // Boost.Geometry areas for the pocket property tests: the 2-D model types and a round-joined
-// buffer of any of them, with the overlays the tests judge by. The overlays are instantiated
-// once, optimised, in boost_areas.cpp, not in every test file that judges by them.
+// buffer of any of them, with the overlays the tests judge by. The overlays run in the test
+// oracles' one overlay library (geometry/tests/support/bg_overlays.h), built once, optimised,
+// not in every test file that judges by them.
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/linestring.hpp>
 #include <boost/geometry/geometries/multi_polygon.hpp>

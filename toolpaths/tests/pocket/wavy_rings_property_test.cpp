@@ -31,6 +31,7 @@
 #include "toolpaths/pocket/offset_levels.h"
 #include "toolpaths/pocket/offset_tables.h"
 #include "toolpaths/pocket/pocket_fields.h"
+#include "toolpaths/tests/pocket/boost_areas.h"
 #include "toolpaths/tests/pocket/wavy_pocket.h"
 
 namespace {
@@ -41,8 +42,6 @@ using Pt = bg::model::d2::point_xy<double>;
 using Index = bgi::rtree<Pt, bgi::quadratic<16>>;
 using Segment = bg::model::segment<Pt>;
 using SegmentIndex = bgi::rtree<Segment, bgi::quadratic<16>>;
-using Poly = bg::model::polygon<Pt, false>;  // counter-clockwise outer rings
-using MultiPoly = bg::model::multi_polygon<Poly>;
 
 constexpr double kTol = 0.001;
 constexpr double kRadius = 3.0;
@@ -83,18 +82,14 @@ std::vector<Segment> LoopSegments(const std::vector<std::vector<TPt3d>>& loops) 
 // The rings of Boost.Geometry's buffer of the pocket (the first loop its boundary, the others its
 // islands) by -d with round joins: the outer and inner rings of every polygon left.
 size_t BufferRingCount(const std::vector<std::vector<TPt3d>>& loops, double d) {
-  Poly pocket;
+  pockettest::Poly pocket;
   for (size_t k = 0; k < loops.size(); ++k) {
     auto& ring = k == 0 ? pocket.outer() : (pocket.inners().emplace_back(), pocket.inners().back());
     for (const TPt3d& p : loops[k]) ring.push_back(Pt(p.x, p.y));
   }
   bg::correct(pocket);
-  MultiPoly left;
-  bg::buffer(pocket, left, bg::strategy::buffer::distance_symmetric<double>(-d), bg::strategy::buffer::side_straight(),
-             bg::strategy::buffer::join_round(180), bg::strategy::buffer::end_round(180),
-             bg::strategy::buffer::point_circle(180));
   size_t rings = 0;
-  for (const Poly& p : left) rings += 1 + p.inners().size();
+  for (const pockettest::Poly& p : pockettest::Buffer(pocket, -d)) rings += 1 + p.inners().size();
   return rings;
 }
 
