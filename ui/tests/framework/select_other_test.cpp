@@ -349,6 +349,9 @@ TEST_F(SelectOtherTest, AFormatOfTheWrongShapeTakesOnlyThePicksOwnValues) {
   UseResFile(saved);
   char buf[64] = "";
   EXPECT_STREQ(FormatPickItem(MakeEntityPick(GeoRef{9, 0}, kPickKindPoint), buf, sizeof buf), "Point  9 0  0");
+  // Closed before it is removed: the fixture's own close would write the changed file back.
+  CloseResFile(gTextFileRefs.uiText);
+  gTextFileRefs.uiText = -1;
   std::remove(table.c_str());
 }
 
