@@ -13,8 +13,18 @@ set(KV_TEST_PCH_HEADERS
 # whose first value ccache would keep. The launcher changes no file's cache key.
 find_program(KV_ENV env)
 
-# kv_test_pch(<target>): the target's files see the headers above first (force-included).
+# A test file's compile is mostly the code its bodies and assertions generate, and a full debug
+# record of every gtest template instance is a tenth of it. Line tables (-g1) keep what a failing
+# run needs: the sanitizers' and debuggers' stack traces with their files and lines. Turn this off
+# to see a test body's local variables in a debugger.
+option(KV_TEST_LINE_TABLES "Give the test executables' own files line tables only (-g1) in debug builds" ON)
+
+# kv_test_pch(<target>): the target's files see the headers above first (force-included), and
+# take line tables instead of full debug records (above).
 function(kv_test_pch target)
+  if(KV_TEST_LINE_TABLES)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+  endif()
   if(KV_TEST_PCH AND NOT KV_FUZZ)
     target_precompile_headers(${target} PRIVATE ${KV_TEST_PCH_HEADERS})
     if(KV_CCACHE AND KV_ENV)
