@@ -12,6 +12,7 @@
 #include "platform/os.h"
 #include "platform/oswin/oswin.h"
 #include "platform/x11/x11_screen.h"
+#include "services/alerts.h"
 #include "services/log.h"
 #include "services/run_mode.h"
 #include "ui/dialogs/file_dialog.h"
@@ -54,6 +55,7 @@ bool StartXDisplay() {
   // ("-s") or a silent run answers them as headless, and so does a window that went away.
   SetModalBoxPresenter([] { PresentX11Screen(); });
   SetModalBoxGate(ScreenBoxesAllowed);
+  SetModalBoxLabelSource(MessageBoxLabelFromLanguageFile);
   // The file dialogs show in the window under the same rule; a queued answer still comes first.
   SetFileDialogPresenter([] { PresentX11Screen(); });
   SetFileDialogHost(DrawnFileDialogHost([]() -> int32_t { return ScreenBoxesAllowed() ? 1 : 0; }));
@@ -77,6 +79,7 @@ void StopXDisplay() {
   SetShownFileDialog(nullptr);
   SetFileDialogHost(KvDialogHost{});
   SetFileDialogPresenter(nullptr);
+  SetModalBoxLabelSource(nullptr);
   SetModalBoxPresenter(nullptr);
   SetModalBoxGate(nullptr);
   CloseX11Screen();
@@ -87,6 +90,14 @@ bool gBoxesKeptHeadless = false;
 }  // namespace
 
 void KeepBoxesHeadless(bool keep) { gBoxesKeptHeadless = keep; }
+
+bool MessageBoxLabelFromLanguageFile(int16_t index, std::string* text) {
+  char label[256];
+  getlocalresstr(label, kMessageBoxLabels, index);
+  if (!label[0] || !text) return false;
+  *text = label;
+  return true;
+}
 
 bool ScreenBoxesAllowed() {
   return !gBoxesKeptHeadless && IsX11ScreenOpen() && !HasOption("-s") && qvi_GetSilent() == 0 && !IsScript();

@@ -19,3 +19,8 @@ bool ScreenBoxesAllowed();
 // A run whose boxes answer as headless although its window is open: a program that shows a part
 // in the window only to be looked at and closed (the view test part's maker).
 void KeepBoxesHeadless(bool keep);
+
+// The message boxes' button labels in the language file, in the box layer's order
+// (platform/modal_box.h's ModalBoxLabel); the boxes on the screen read them from there.
+constexpr int16_t kMessageBoxLabels = 6050;
+bool MessageBoxLabelFromLanguageFile(int16_t index, std::string* text);

@@ -455,7 +455,8 @@ std::string Substitute(const std::string& text) {
 }
 
 // An alert's box on the screen: its static texts, its buttons in item order answering their item
-// numbers, the default the item the alert's stages name, Escape the button "Cancel" (else "No").
+// numbers, the default the item the alert's stages name, Escape the button "Cancel" (else "No"),
+// in English or as the program's labels have them.
 // An alert has no caption of its own: its title bar stays empty.
 int16_t ShowAlertOnScreen(const DitlRecord& items, int16_t defaultItem) {
   ModalBoxContent content;
@@ -474,8 +475,9 @@ int16_t ShowAlertOnScreen(const DitlRecord& items, int16_t defaultItem) {
   int no = -1;
   for (size_t b = 0; b < content.buttons.size(); ++b) {
     if (content.buttons[b].answer == defaultItem) content.defaultButton = int(b);
-    if (content.buttons[b].label == "Cancel") content.cancelButton = int(b);
-    if (content.buttons[b].label == "No") no = int(b);
+    const std::string& label = content.buttons[b].label;
+    if (label == "Cancel" || label == ModalBoxLabelText(kBoxLabelCancel, "Cancel")) content.cancelButton = int(b);
+    if (label == "No" || label == ModalBoxLabelText(kBoxLabelNo, "No")) no = int(b);
   }
   if (content.cancelButton < 0) content.cancelButton = no;
   return int16_t(RunModalBox(content));

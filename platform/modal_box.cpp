@@ -20,6 +20,7 @@ struct BoxLayer {
   std::vector<OpenBox*> open;  // a box opened from another's extra button lies over it
   ModalBoxPresenter presenter = nullptr;
   ModalBoxGate gate = nullptr;
+  ModalBoxLabelSource labels = nullptr;
 };
 
 BoxLayer& B() {
@@ -239,6 +240,16 @@ bool IsModalBoxOpen() { return !B().open.empty(); }
 void SetModalBoxPresenter(ModalBoxPresenter presenter) { B().presenter = presenter; }
 void SetModalBoxGate(ModalBoxGate gate) { B().gate = gate; }
 bool CanShowModalBox() { return B().presenter != nullptr && (B().gate == nullptr || B().gate()); }
+
+const ModalBoxContent* TopModalBoxContent() { return B().open.empty() ? nullptr : B().open.back()->content; }
+
+void SetModalBoxLabelSource(ModalBoxLabelSource source) { B().labels = source; }
+
+std::string ModalBoxLabelText(int16_t index, const char* english) {
+  std::string text;
+  if (B().labels && B().labels(index, &text) && !text.empty()) return text;
+  return english ? std::string(english) : std::string();
+}
 
 int32_t RunModalBox(const ModalBoxContent& content) {
   const int32_t fallback = content.buttons.empty() ? 0 : content.buttons[size_t(std::clamp<int>(content.defaultButton, 0, int(content.buttons.size()) - 1))].answer;

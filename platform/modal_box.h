@@ -80,3 +80,26 @@ bool CanShowModalBox();  // a presenter installed and the gate open
 
 // The modal loop described above; the answer of the button pressed.
 int32_t RunModalBox(const ModalBoxContent& content);
+// The box on top while one is open (what the screen shows), else null.
+const ModalBoxContent* TopModalBoxContent();
+
+// The buttons' labels of the message boxes are the program's texts (its language file), in
+// this order; the program hands over where they are read.
+enum ModalBoxLabel : int16_t {
+  kBoxLabelOK = 1,
+  kBoxLabelCancel,
+  kBoxLabelAbort,
+  kBoxLabelRetry,
+  kBoxLabelIgnore,
+  kBoxLabelYes,
+  kBoxLabelNo,
+  kBoxLabelTryAgain,
+  kBoxLabelContinue,
+};
+// Puts label `index` into `text` (the stored one-byte set) and answers true, or false when the
+// program has no text for it.
+using ModalBoxLabelSource = bool (*)(int16_t index, std::string* text);
+void SetModalBoxLabelSource(ModalBoxLabelSource source);
+// The label as the source has it; `english` when there is no source or it has no (or an empty)
+// text, so that a box never shows a button without a label.
+std::string ModalBoxLabelText(int16_t index, const char* english);

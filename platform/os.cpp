@@ -106,6 +106,24 @@ const char* AnswerName(int32_t answer) {
   }
 }
 
+// A button's label on the screen: the program's text for the answer, the English name without
+// one. The log keeps the English names, whatever the screen shows.
+std::string ButtonLabel(int32_t answer) {
+  struct Entry {
+    int32_t answer;
+    int16_t label;
+  };
+  static const Entry kLabels[] = {
+      {kIDOK, kBoxLabelOK},   {kIDCANCEL, kBoxLabelCancel},     {3, kBoxLabelAbort},
+      {4, kBoxLabelRetry},    {5, kBoxLabelIgnore},             {kIDYES, kBoxLabelYes},
+      {kIDNO, kBoxLabelNo},   {kIDTRYAGAIN, kBoxLabelTryAgain}, {kIDCONTINUE, kBoxLabelContinue},
+  };
+  const char* english = AnswerName(answer);
+  for (const Entry& e : kLabels)
+    if (e.answer == answer) return ModalBoxLabelText(e.label, english);
+  return english ? std::string(english) : std::to_string(answer);
+}
+
 // The buttons of a style in their order, the default first (as the platform's boxes have it),
 // and the one Escape presses: Cancel, else No, else the only button.
 void StyleButtons(uint32_t style, ModalBoxContent* content) {
@@ -126,7 +144,7 @@ void StyleButtons(uint32_t style, ModalBoxContent* content) {
   const Set* set = &kSets[0];
   for (const Set& s : kSets)
     if (s.style == (style & 0xF)) set = &s;
-  for (int32_t a : set->answers) content->buttons.push_back(ModalBoxButton{AnswerName(a), a});
+  for (int32_t a : set->answers) content->buttons.push_back(ModalBoxButton{ButtonLabel(a), a});
   content->defaultButton = 0;
   content->cancelButton = set->cancel;
 }

@@ -1,9 +1,12 @@
 // Tool list files and the tool clipboard as the program wires them: the tool list menu's Save
 // Tools... and Open Tools... through the file-dialog module's answer queue, and Copy, Cut and
-// Paste of tools between parts. Oracle: the tools' own values, set by the test.
+// Paste of tools between parts; the process-file open with the load options it shares with the
+// tool list's Open Tools..., through the program's drawn dialog. Oracle: the tools' own values,
+// set by the test.
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,13 +14,17 @@
 #include "app/holder_database_wiring.h"
 #include "app/part_document_wiring.h"
 #include "app/process_files_wiring.h"
+#include "app/tests/program_dialog_fixture.h"
+#include "document/processes.h"
 #include "document/partio/file_dialogs.h"
 #include "document/partio/file_locations.h"
 #include "document/processes/process_files.h"
 #include "document/processes/process_transfer.h"
 #include "document/tests/partio/partio_fixture.h"
 #include "platform/clipboard.h"
+#include "platform/events.h"
 #include "platform/resources.h"
+#include "platform/windows.h"
 #include "solids/bi/body_interface.h"
 #include "solids/bi/testkit/testkit.h"
 #include "geometry/attr_lists.h"
@@ -31,8 +38,11 @@
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/item_values.h"
 #include "tools/part/tool_table.h"
 #include "ui/dialogs/context_menu_owners.h"
+#include "ui/dialogs/file_dialog.h"
 
 namespace parttest {
 namespace {
@@ -465,6 +475,131 @@ TEST_F(ToolListFiles, FiveToolsComeIntoANewPartWithAndWithoutMatching) {
   EXPECT_EQ(profile(10), drawn);
   EXPECT_EQ(coolant(8), 7);
   EXPECT_EQ(GetToolTableStatus(11), 0);
+}
+
+// The steps a person takes in the drawn file dialog, one each time it waits for input.
+std::vector<std::function<void(int16_t)>> gDialogSteps;
+size_t gDialogStep = 0;
+void PlayDialogStep(int16_t window) {
+  if (gDialogStep < gDialogSteps.size()) gDialogSteps[gDialogStep++](window);
+}
+
+// A click on the middle of a dialog item: the press, then the mouse held and let go there.
+void ClickDialogItem(int16_t window, int16_t item) {
+  const Rect r = TKGetItemRecRect(window, item);
+  Point p{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)};
+  GrafPtr was = nullptr;
+  GetPort(&was);
+  SetPort(GetWindowOfNumber(window));
+  LocalToGlobal(&p);
+  SetPort(was);
+  EventRecord e{};
+  e.what = mouseDown;
+  e.where = p;
+  e.when = TickCount();
+  PostEventRecord(e);
+  QueueMouseState(p, true);
+  QueueMouseState(p, false);
+}
+
+// The process-file open asks through the program's drawn dialog with the two load options as its
+// checks, shown as 'prcp' holds them. What the user leaves checked is what the load does (the
+// file's tool number kept, or the first free number taken) and what is stored back; Cancel
+// loads nothing and leaves the stored options as they were. Oracle: the library's process was
+// made on tool 3 by the test.
+TEST_F(ToolListFiles, TheProcessFileOpenLoadsWithTheOptionsCheckedInItsDialog) {
+  ASSERT_EQ(LoadFileDialogModuleFrom(KV_PROGRAM_DIR "/PartExchange.so"), 0);
+  ASSERT_TRUE(NewPart("library.ekvx"));
+  Mill(3, 0.375);
+  NewProcessSlot(1);
+  SetProcessStatus(1, 2);
+  SetProcessTool(1, 3);
+  SetProcessOpInfo(1, MillInfo(1, 7));
+  QueueFileDialogModuleAnswer(kKvAnswerChoose, Parts().c_str(), "library.eprc2");
+  SaveProcessFileDialog();
+  const std::string library = Parts() + "library.eprc2";
+  ASSERT_TRUE(std::filesystem::exists(library));
+  ASSERT_TRUE(ClosePart(true, false));
+
+  InitGraf();
+  InitWindows();
+  InitDialogs(nullptr);
+  Rect device{0, 0, 1024, 1280};
+  ASSERT_EQ(SetMainDeviceBounds(&device), noErr);
+  FlushEvents(everyEvent, 0);
+  ClearQueuedMouseStates();
+  programdlgtest::ProgramResourceFiles files;
+  files.Open();
+  SetFileDialogHost(DrawnFileDialogHost([]() -> int32_t { return 1; }));
+  SetFileDialogIdleHook(PlayDialogStep);
+  struct DialogGone {
+    programdlgtest::ProgramResourceFiles& files;
+    ~DialogGone() {
+      SetFileDialogIdleHook(nullptr);
+      SetFileDialogHost(KvDialogHost{});
+      FlushEvents(everyEvent, 0);
+      ClearQueuedMouseStates();
+      files.Close();
+      InitWindows();
+    }
+  } gone{files};
+
+  struct Round {
+    const char* what;
+    ProcessOpenOptions stored;
+    std::vector<int16_t> clicks;
+    bool open;
+    int16_t tool;  // the loaded process's tool; 0: nothing loaded
+    ProcessOpenOptions after;
+  };
+  const Round rounds[] = {
+      {"numbers kept checked", {2, 1, 0}, {kFDOption2}, true, 3, {2, 1, 1}},
+      {"numbers kept unchecked", {2, 0, 1}, {kFDOption1, kFDOption2}, true, 1, {2, 1, 0}},
+      {"a check changed, then Cancel", {2, 0, 1}, {kFDOption1}, false, 0, {2, 0, 1}},
+  };
+  int n = 0;
+  for (const Round& r : rounds) {
+    SCOPED_TRACE(r.what);
+    ASSERT_TRUE(NewPart("into" + std::to_string(++n) + ".ekvx"));
+    ASSERT_EQ(GetProcessStatus(1), 0);
+    ASSERT_EQ(GetToolTableStatus(1), 0);
+    ASSERT_EQ(GetToolTableStatus(3), 0);
+    StoreProcessOpenOptions(r.stored, FourCC("prcp"));
+    int16_t window = 0;
+    int32_t shown[2] = {-1, -1};
+    gDialogStep = 0;
+    gDialogSteps = {[&](int16_t w) {
+                      window = w;
+                      shown[0] = TKGetItemValue(w, kFDOption1);
+                      shown[1] = TKGetItemValue(w, kFDOption2);
+                      for (int16_t item : r.clicks) ClickDialogItem(w, item);
+                    },
+                    [&](int16_t w) {
+                      TKSetItemText(w, kFDName, library.c_str());
+                      PostEvent(keyDown, r.open ? 0x0D : 0x1B);
+                    }};
+    OpenProcessFileDialog();
+    EXPECT_EQ(gDialogStep, 2u) << "the dialog was drawn and waited for the user";
+    EXPECT_EQ(window, 20);
+    EXPECT_EQ(shown[0], r.stored.option1);
+    EXPECT_EQ(shown[1], r.stored.option2);
+    if (r.tool > 0) {
+      EXPECT_EQ(GetProcessStatus(1), 2);
+      EXPECT_EQ(GetProcessTool(1), r.tool);
+      EXPECT_EQ(GetToolTableStatus(r.tool), 2);
+      EXPECT_DOUBLE_EQ(Radius(r.tool), 0.375);
+    } else {
+      EXPECT_EQ(GetProcessStatus(1), 0);
+      EXPECT_EQ(GetToolTableStatus(1), 0);
+      EXPECT_EQ(GetToolTableStatus(3), 0);
+    }
+    ProcessOpenOptions now{0, -1, -1};
+    LoadProcessOpenOptions(&now, FourCC("prcp"));
+    EXPECT_EQ(now.format, r.after.format);
+    EXPECT_EQ(now.option1, r.after.option1);
+    EXPECT_EQ(now.option2, r.after.option2);
+    ASSERT_TRUE(ClosePart(true, false));
+  }
 }
 
 }  // namespace

@@ -39,9 +39,10 @@
 // The menus' places come from the program's menus made here from its language file and laid out
 // by the menu bar's own layout functions; the dialog's rows from its 'DITL', the list's cell
 // height and the dialog's own listing of the folder; the save question's from the modal box's
-// layout function; the CAM palette switch from the actions palette's 'DITL' 14000. The posting
-// form and the file dialogs over it stand where showing a window puts a dialog: centred on the
-// desk under the menu bar, their items where their 'DITL's put them.
+// layout function over the language file's button labels; the CAM palette switch from the
+// actions palette's 'DITL' 14000. The posting form and the file dialogs over it stand where
+// showing a window puts a dialog: centred on the desk under the menu bar, their items where their
+// 'DITL's put them.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -52,8 +53,10 @@
 #include <future>
 #include <vector>
 #include <string>
+#include <utility>
 
 #include "app/tests/geo_window_top.h"
+#include "app/x_display.h"
 #include "app/tests/program_run.h"
 #include "app/tests/shell_layout.h"
 #include "app/tests/view_palette_oracle.h"
@@ -283,6 +286,25 @@ BoxPlaces WorkOutBox(int width, int height, const std::string& text, const std::
   content.buttons = buttons;
   const ModalBoxLayout layout = LayOutModalBox(content);
   return BoxPlaces{layout.frame, layout.buttons};
+}
+
+// The buttons of a box as the program labels them: its language file's label for each answer
+// (the box layer's order of labels), English where the file has none.
+std::vector<ModalBoxButton> ProgramButtons(const std::vector<std::pair<int16_t, int32_t>>& labelsAndAnswers) {
+  const int16_t saved = CurResFile();
+  const int16_t ui = openresfile(KV_PROGRAM_DIR "/../Res/english.LOC", fsRdPerm);
+  std::vector<ModalBoxButton> out;
+  for (const auto& [label, answer] : labelsAndAnswers) {
+    Str255 s{};
+    if (ui > 0) {
+      UseResFile(ui);
+      GetIndString(s, kMessageBoxLabels, label);
+    }
+    out.push_back(ModalBoxButton{std::string(reinterpret_cast<const char*>(s + 1), s[0]), answer});
+  }
+  if (ui > 0) CloseResFile(ui);
+  UseResFile(saved);
+  return out;
 }
 
 // The box drawn: inside its frame, below its title bar, the box's white is the most of it.
@@ -516,11 +538,15 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
   MenuPlaces edit;
   ASSERT_TRUE(WorkOutMenu(kScreenWidth, kScreenHeight, {2, 3}, {"Undo", "Regenerate All Operations"}, &edit, &menuError))
       << menuError;
-  const BoxPlaces question = WorkOutBox(kScreenWidth, kScreenHeight, "Save changes to 'demo-mill.ekvx'?",
-                                        {{"Yes", kIDYES}, {"No", kIDNO}, {"Cancel", kIDCANCEL}});
+  const std::vector<ModalBoxButton> questionButtons =
+      ProgramButtons({{kBoxLabelYes, kIDYES}, {kBoxLabelNo, kIDNO}, {kBoxLabelCancel, kIDCANCEL}});
+  for (const ModalBoxButton& b : questionButtons) ASSERT_FALSE(b.label.empty()) << "the language file labels every button";
+  const BoxPlaces question =
+      WorkOutBox(kScreenWidth, kScreenHeight, "Save changes to 'demo-mill.ekvx'?", questionButtons);
   ASSERT_EQ(question.buttons.size(), 3u);
   // The note that ends a regeneration (the creation results' text).
-  const BoxPlaces note = WorkOutBox(kScreenWidth, kScreenHeight, "Check the new operations.", {{"OK", kIDOK}});
+  const BoxPlaces note =
+      WorkOutBox(kScreenWidth, kScreenHeight, "Check the new operations.", ProgramButtons({{kBoxLabelOK, kIDOK}}));
   bool noteShown = false, lastGroup = false;
   int camH = 0, camV = 0;
   ASSERT_TRUE(shelllayout::ItemCentre(14000, 4, &camH, &camV));

@@ -432,12 +432,14 @@ void OpenProcessFileDialog() {
   std::string filters;
   AppendFilterEntry(filters, typeName, extensions, true, '|');
   FinishFilterList(filters);
+  // The dialog shows the load options as its two checks, starting from the stored ones; what
+  // the user leaves checked is what the load uses and what is stored for the next time.
   int32_t a = 0, b = 0;
   ReadProcessLoadOptions(&a, &b);
   Str255 name = {};
-  int32_t filterIndex = 0;
-  const int16_t wd = RunFileChooser(false, -1, kProcessFileLocSlot, title, filters, nullptr,
-                                    nullptr, &filterIndex, name);
+  int32_t filterIndex = 1;
+  const int16_t wd = RunOptionsFileChooser(-1, kProcessFileLocSlot, title, filters, nullptr, &a,
+                                           &b, &filterIndex, name);
   if (wd <= 0) return;
   char folder[kZmkPathMax];
   if (zmk_getWDPath(wd, folder, sizeof folder) != noErr) return;

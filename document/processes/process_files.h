@@ -160,6 +160,9 @@ int32_t WriteProcessFileByPath(const char* path);
 void ReadProcessLoadOptions(int32_t* optionA, int32_t* optionB);
 
 // ---- The dialogs ------------------------------------------------------------------------------
+// The open dialog with the two load options as checks ("DoOpenPRC"): the holder comparison (A)
+// and the file's tool numbers kept (B), shown as 'prcp' holds them; on Open the checks the user
+// left are stored back as 'prcp' and the file loads with them.
 void OpenProcessFileDialog();
 void SaveProcessFileDialog();
 // Called after the dialogs changed the files (the process menu rebuilds itself).

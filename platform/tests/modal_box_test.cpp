@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,64 @@ TEST_F(ModalBoxTest, AlertsShowTheirItemsAndAnswerTheItemPressed) {
   Key(kReturn);
   EXPECT_EQ(NoteAlert(500, nullptr), 2) << "a queued hit first";
   EXPECT_STREQ(ZMKXGetLastAlertText(), "Could not open part1.");
+}
+
+// The program's labels, as a language file of another language would have them: Try Again has
+// none and Retry an empty one, so those two keep their English labels.
+bool FrenchLabel(int16_t index, std::string* text) {
+  static const char* const kFrench[] = {nullptr, "D'accord", "Annuler", "Abandonner", "", "Ignorer", "Oui", "Non"};
+  if (index < 1 || index >= int16_t(std::size(kFrench))) return false;
+  *text = kFrench[index];
+  return true;
+}
+
+std::vector<std::string> gShownLabels;
+void NoteShownLabels() {
+  if (const ModalBoxContent* c = TopModalBoxContent(); c && gShownLabels.empty())
+    for (const ModalBoxButton& b : c->buttons) gShownLabels.push_back(b.label);
+}
+
+// Each style's buttons show the program's labels, English where it has none, and answer as
+// before; the log keeps the English answer. An alert whose Cancel button carries the program's
+// label is still cancelled by Escape.
+TEST_F(ModalBoxTest, TheButtonsShowTheProgramsLabelsAndEnglishWhereItHasNone) {
+  struct LabelsGone {
+    ~LabelsGone() { SetModalBoxLabelSource(nullptr); }
+  } gone;
+  SetModalBoxLabelSource(FrenchLabel);
+  SetModalBoxPresenter(NoteShownLabels);
+  const struct {
+    uint32_t style;
+    std::vector<std::string> labels;
+    int32_t onEscape;
+  } styles[] = {
+      {kMBOk, {"D'accord"}, kIDOK},
+      {kMBOkCancel, {"D'accord", "Annuler"}, kIDCANCEL},
+      {0x2, {"Abandonner", "Retry", "Ignorer"}, 3},
+      {kMBYesNoCancel, {"Oui", "Non", "Annuler"}, kIDCANCEL},
+      {kMBYesNo, {"Oui", "Non"}, kIDNO},
+      {kMBCancelTryContinue, {"Annuler", "Try Again", "Continue"}, kIDCANCEL},
+  };
+  for (const auto& s : styles) {
+    SCOPED_TRACE(s.labels.front());
+    gShownLabels.clear();
+    Key(kEscape);
+    if (s.style == 0x2) Key(kReturn);  // no Cancel there: Escape does nothing, Return the default
+    EXPECT_EQ(OSKMessageBox(nullptr, "Save changes?", "Korvanex", s.style), s.onEscape);
+    EXPECT_EQ(gShownLabels, s.labels);
+  }
+  EXPECT_EQ(OSKMessageBoxLog().back().answer, kIDCANCEL);
+  EXPECT_EQ(TopModalBoxContent(), nullptr);
+
+  ScratchResFile file;
+  DitlRecord items;
+  items.items.push_back({0, {80, 200, 100, 260}, uint8_t(ctrlItem + btnCtrl), "D'accord"});
+  items.items.push_back({0, {80, 100, 100, 160}, uint8_t(ctrlItem + btnCtrl), "Annuler"});
+  items.items.push_back({0, {10, 60, 60, 280}, statText, "Supprimer ?"});
+  file.Add("DITL", 501, EncodeDitl(items));
+  file.Add("ALRT", 501, EncodeAlrt(AlrtRecord{{50, 50, 160, 350}, 501, 0x5555}));
+  Key(kEscape);
+  EXPECT_EQ(Alert(501, nullptr), 2);
 }
 
 std::string CompareWithGolden(const DecodedPNG& got, const std::string& name) {
