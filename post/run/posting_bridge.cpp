@@ -342,6 +342,8 @@ void SetAPIPostSettings(const trPostProgram& rec) {
   s->SelectedOps = bPostHasSelectedOpsChecked;
   if (!WritePartPostDefaults(rec)) CreatePartPostDefaults(rec);
   SavePostDialogSettings(*s);
+  // An open dialog shows the new settings at once: a Post would otherwise store its old ones back.
+  if (PostDialogIsUp() && gForm.loadSettings) gForm.loadSettings(*s);
 }
 
 // ---- Files ----
@@ -363,7 +365,12 @@ void RememberFileLoc(int32_t slot, const std::string& path) {
   SetPartChanged(true);
 }
 
+// With the dialog up a choice goes into its items and nowhere else: its Post stores what it shows.
 void SetPostProcessorFile(const std::string& path) {
+  if (PostDialogIsUp() && gForm.setPostFile) {
+    gForm.setPostFile(path);
+    return;
+  }
   std::shared_ptr<PostingSettings> s;
   const bool fromPart = GetSettings(s);
   s->PostProcessorFile = PostFileInfo::FromPath(path);
@@ -372,6 +379,10 @@ void SetPostProcessorFile(const std::string& path) {
 }
 
 void SetPostOutputFile(const std::string& path) {
+  if (PostDialogIsUp() && gForm.setNCFile) {
+    gForm.setNCFile(path);
+    return;
+  }
   std::shared_ptr<PostingSettings> s;
   const bool fromPart = GetSettings(s);
   s->OutputFiles.clear();
@@ -381,6 +392,10 @@ void SetPostOutputFile(const std::string& path) {
 }
 
 void SetUsePostComments(bool on) {
+  if (PostDialogIsUp() && gForm.setUseComments) {
+    gForm.setUseComments(on);
+    return;
+  }
   std::shared_ptr<PostingSettings> s;
   const bool fromPart = GetSettings(s);
   s->UseComments = on;
@@ -388,6 +403,10 @@ void SetUsePostComments(bool on) {
 }
 
 void SetUsePostOptionalStopsAtTC(bool on) {
+  if (PostDialogIsUp() && gForm.setUseOptionalTCStops) {
+    gForm.setUseOptionalTCStops(on);
+    return;
+  }
   std::shared_ptr<PostingSettings> s;
   const bool fromPart = GetSettings(s);
   s->TCOptionalStops = on;

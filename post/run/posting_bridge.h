@@ -108,7 +108,10 @@ bool StartPostingFromAPI(bool skipCallBacks);
 // forward; close closes it; progress shows a percent (-1 empties the bar); pushLine and
 // clearLines keep the output lines; refresh enables its items again (the postability, the
 // selected operations, the communication button); runEnded tells it a run is over (completed:
-// it ran to its end, else it was stopped or failed).
+// it ran to its end, else it was stopped or failed); loadSettings shows new settings in its items
+// (the part's posting defaults set from outside while it is up); setPostFile, setNCFile,
+// setUseComments and setUseOptionalTCStops set one of its items (a script's or plug-in's choice
+// while it is up: the form keeps it until its Post stores it).
 struct PostDialogForm {
   bool (*isUp)() = nullptr;
   void (*show)() = nullptr;
@@ -118,6 +121,11 @@ struct PostDialogForm {
   void (*clearLines)() = nullptr;
   void (*refresh)() = nullptr;
   void (*runEnded)(bool completed) = nullptr;
+  void (*loadSettings)(const PostingSettings& settings) = nullptr;
+  void (*setPostFile)(const std::string& path) = nullptr;
+  void (*setNCFile)(const std::string& path) = nullptr;
+  void (*setUseComments)(bool on) = nullptr;
+  void (*setUseOptionalTCStops)(bool on) = nullptr;
 };
 void SetPostDialogForm(const PostDialogForm& form);
 
