@@ -700,15 +700,21 @@ bool CreateNewPart(ConstStr255Param name, int16_t folder, bool temporary) {
   return true;
 }
 
+namespace {
+// A close of the open part for a new one: the layout shown before it is noted for the new part,
+// and forgotten when the close is cancelled.
+bool CloseNotingLayout(bool (*close)(bool, bool), bool dontAsk, bool save) {
+  Step("RememberWindowLayout");
+  gLayoutNoted = true;
+  const bool closed = close(dontAsk, save);
+  gLayoutNoted = closed;
+  return closed;
+}
+}  // namespace
+
 bool NewPartNamed(ConstStr255Param name, int16_t folder) {
   Journal("NEW_FILE", name, folder, 0);
-  if (rPart.open) {
-    Step("RememberWindowLayout");
-    gLayoutNoted = true;
-    const bool closed = ClosePart(false, false);
-    gLayoutNoted = closed;
-    if (!closed) return false;
-  }
+  if (rPart.open && !CloseNotingLayout(ClosePart, false, false)) return false;
   return CreateNewPart(name, folder, false);
 }
 
@@ -1221,6 +1227,11 @@ bool ClosePartCommand(bool dontAsk, bool save) {
   if (!rPart.open) return true;
   Journal("CLOSE_FILE", rPart.fileName, int16_t(rPart.volume), 0);
   return ClosePart(dontAsk, save);
+}
+
+bool ClosePartBeforeNew(bool dontAsk, bool save) {
+  if (!rPart.open) return true;
+  return CloseNotingLayout(ClosePartCommand, dontAsk, save);
 }
 
 void ResetPartDocumentState() {
