@@ -365,12 +365,7 @@ void RememberFileLoc(int32_t slot, const std::string& path) {
   SetPartChanged(true);
 }
 
-// With the dialog up a choice goes into its items and nowhere else: its Post stores what it shows.
 void SetPostProcessorFile(const std::string& path) {
-  if (PostDialogIsUp() && gForm.setPostFile) {
-    gForm.setPostFile(path);
-    return;
-  }
   std::shared_ptr<PostingSettings> s;
   const bool fromPart = GetSettings(s);
   s->PostProcessorFile = PostFileInfo::FromPath(path);
@@ -379,10 +374,6 @@ void SetPostProcessorFile(const std::string& path) {
 }
 
 void SetPostOutputFile(const std::string& path) {
-  if (PostDialogIsUp() && gForm.setNCFile) {
-    gForm.setNCFile(path);
-    return;
-  }
   std::shared_ptr<PostingSettings> s;
   const bool fromPart = GetSettings(s);
   s->OutputFiles.clear();
@@ -392,10 +383,6 @@ void SetPostOutputFile(const std::string& path) {
 }
 
 void SetUsePostComments(bool on) {
-  if (PostDialogIsUp() && gForm.setUseComments) {
-    gForm.setUseComments(on);
-    return;
-  }
   std::shared_ptr<PostingSettings> s;
   const bool fromPart = GetSettings(s);
   s->UseComments = on;
@@ -403,10 +390,6 @@ void SetUsePostComments(bool on) {
 }
 
 void SetUsePostOptionalStopsAtTC(bool on) {
-  if (PostDialogIsUp() && gForm.setUseOptionalTCStops) {
-    gForm.setUseOptionalTCStops(on);
-    return;
-  }
   std::shared_ptr<PostingSettings> s;
   const bool fromPart = GetSettings(s);
   s->TCOptionalStops = on;

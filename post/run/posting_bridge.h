@@ -109,9 +109,7 @@ bool StartPostingFromAPI(bool skipCallBacks);
 // clearLines keep the output lines; refresh enables its items again (the postability, the
 // selected operations, the communication button); runEnded tells it a run is over (completed:
 // it ran to its end, else it was stopped or failed); loadSettings shows new settings in its items
-// (the part's posting defaults set from outside while it is up); setPostFile, setNCFile,
-// setUseComments and setUseOptionalTCStops set one of its items (a script's or plug-in's choice
-// while it is up: the form keeps it until its Post stores it).
+// (the part's posting defaults set from outside while it is up).
 struct PostDialogForm {
   bool (*isUp)() = nullptr;
   void (*show)() = nullptr;
@@ -122,10 +120,6 @@ struct PostDialogForm {
   void (*refresh)() = nullptr;
   void (*runEnded)(bool completed) = nullptr;
   void (*loadSettings)(const PostingSettings& settings) = nullptr;
-  void (*setPostFile)(const std::string& path) = nullptr;
-  void (*setNCFile)(const std::string& path) = nullptr;
-  void (*setUseComments)(bool on) = nullptr;
-  void (*setUseOptionalTCStops)(bool on) = nullptr;
 };
 void SetPostDialogForm(const PostDialogForm& form);
 

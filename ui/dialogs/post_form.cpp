@@ -304,13 +304,9 @@ bool APIStartPosting() {
     return false;
   }
   bPostHasSelectedOpsChecked = s->SelectedOps;
-  // The dialog's stored settings, then the part's: its post and NC file and its posting defaults.
-  SaveSettings(s, false);
-  gPartData.LastUsedPost = s->PostProcessorFile.FullName;
-  gPartData.LastUsedNCF = s->OutputFiles[1].FullName;
-  gPartData.PartSettings = *s;
-  gPartData.PartSettingsValid = true;
-  UpdatePartData(gPartData);
+  SaveSettings(s, true);
+  SetPostProcessorFile(s->PostProcessorFile.FullName);
+  SetPostOutputFile(s->OutputFiles[1].FullName);
   ClearOutputLines();
   SetProgressBarValue(0);
   SetStatus("Posting...");
@@ -395,10 +391,6 @@ PostDialogForm PostFormHooks() {
   f.clearLines = ClearOutputLines;
   f.refresh = CheckPostFormItems;
   f.loadSettings = LoadGUIForPart;
-  f.setPostFile = SetPostFile;
-  f.setNCFile = SetNCFFile;
-  f.setUseComments = [](bool on) { TKSetItemValue(kPostFormWindow, kPFComments, on ? 1 : 0, true); };
-  f.setUseOptionalTCStops = [](bool on) { TKSetItemValue(kPostFormWindow, kPFOptionalStops, on ? 1 : 0, true); };
   f.runEnded = [](bool completed) {
     if (completed) {
       SetProgressBarValue(100);

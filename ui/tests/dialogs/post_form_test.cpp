@@ -312,29 +312,4 @@ TEST_F(PostFormTest, TransferFollowsTheProtocolFileAndPrintTheNCFile) {
   SetPostBridgeHooks(PostBridgeHooks{});
 }
 
-TEST_F(PostFormTest, AScriptsChoicesWhileTheFormIsUpGoIntoItsItemsAndNowhereElse) {
-  const ConfigFolder config;
-  ShowPostDialog();
-  ASSERT_TRUE(PostFormIsOpen());
-  const std::shared_ptr<PostingSettings> stored = LoadPostDialogSettings();
-  for (const bool on : {true, false}) {
-    SCOPED_TRACE(on);
-    const std::string post = on ? "/x/a.post" : "/y/b.post", nc = on ? "/x/a.ngc" : "/y/b.ngc";
-    SetPostProcessorFile(post);
-    SetPostOutputFile(nc);
-    SetUsePostComments(on);
-    SetUsePostOptionalStopsAtTC(on);
-    const std::shared_ptr<PostingSettings> shown = PostFormSettings();
-    EXPECT_EQ(shown->PostProcessorFile.FullName, post);
-    EXPECT_EQ(shown->OutputFiles.at(1).FullName, nc);
-    EXPECT_EQ(shown->UseComments, on);
-    EXPECT_EQ(shown->TCOptionalStops, on);
-    // The form's Post stores them; until then the stored settings are as they were.
-    const std::shared_ptr<PostingSettings> now = LoadPostDialogSettings();
-    EXPECT_EQ(now->PostProcessorFile.FullName, stored->PostProcessorFile.FullName);
-    EXPECT_EQ(now->UseComments, stored->UseComments);
-    EXPECT_EQ(now->TCOptionalStops, stored->TCOptionalStops);
-  }
-}
-
 }  // namespace
