@@ -6,6 +6,7 @@
 #include "app/actions_palette.h"
 #include "app/cad_palette_wiring.h"
 #include "app/event_pending.h"
+#include "app/new_part_layout.h"
 #include "app/op_tile_commands.h"
 #include "app/pending_calls.h"
 #include "app/shell_window_creation.h"
@@ -180,6 +181,16 @@ void WireShellWindows() {
   // open (a page left open would show, and store, the closed part's values).
   RegisterPartFlowStep("ClearTileSelections", [] {
     DeselectAllTileLists(false);
+    return true;
+  });
+  // The lists and palettes the user had shown come back on a new part, where they stood: noted
+  // before the old part's close puts them away, shown again once the new part's tiles are set.
+  RegisterPartFlowStep("RememberWindowLayout", [] {
+    NoteNewPartLayout();
+    return true;
+  });
+  RegisterPartFlowStep("RestoreWindowLayout", [] {
+    RestoreNewPartLayout();
     return true;
   });
   // The part's tools, operations and processes are read: the three lists show them from their

@@ -2,7 +2,7 @@
 // tool 1 is held by a solid (custom holder type 4) over the OpenCASCADE modeller, saves tool 1 with
 // the tool list's Save Tools command (its dialog answered the way a script answers it) and ends the
 // session's holder solid files as the end of the program does. The built program, headless in a
-// private home, then makes a new part, shows the tool list (item 3 of the actions palette), opens
+// private home, then makes a new part (the tool list stays shown, as it was before), opens
 // the tool file from the context menu of the list's first (empty) row with the file dialog
 // answered by the script, and saves the part. The test reads that part back: the loaded tool's
 // holder solid has the corners the block was made with (the oracle), within 0.00005.
@@ -42,8 +42,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kControlKey = 0x1000;
-// Item 3 of the actions palette (window 2) is {50, 5, 70, 25}: it shows the tool list.
-constexpr const char* kShowToolList = "MOUSE_DOWN 2 15 60 0 0\nMOUSE_UP 2 15 60 0 0\n";
 // The tool list opens under the geometry window: moved onto the empty desk, its first row (item
 // 3, {20, 13, 53, 48} and more) is what a click there hits.
 constexpr const char* kMoveToolList = "MOVE_WINDOW 4 900 100\n";
@@ -201,7 +199,7 @@ TEST_F(HolderSolidToolsRun, AHolderSolidComesBackFromTheToolFileInTheNextRun) {
   // The built program: a new part opens the tool file from its empty first row and is saved.
   const std::string saved = PartPath("loaded.ekvx");
   const programrun::ProgramRun second =
-      Play("load", "NEW_FILE \"" + where_.root + "new.ekvx\"\n" + kShowToolList + kMoveToolList + "@CMD FILE_ANSWER \"" +
+      Play("load", "NEW_FILE \"" + where_.root + "new.ekvx\"\n" + kMoveToolList + "@CMD FILE_ANSWER \"" +
                        toolFile + "\"\n" + RowMenuChoice(kOpenToolsEntry) + "SAVE_AS \"" + saved + "\"\n" +
                        "@CMD NO_SAVE_CLOSE\n");
   ASSERT_EQ(second.exitCode, 0) << second.output;
@@ -244,7 +242,7 @@ TEST_F(HolderSolidToolsRun, AToolRowClickedInTheProgramIsSavedAndComesBackInTheN
 
   const std::string saved = PartPath("reloaded.ekvx");
   const programrun::ProgramRun second =
-      Play("load", "NEW_FILE \"" + where_.root + "new.ekvx\"\n" + kShowToolList + kMoveToolList + "@CMD FILE_ANSWER \"" +
+      Play("load", "NEW_FILE \"" + where_.root + "new.ekvx\"\n" + kMoveToolList + "@CMD FILE_ANSWER \"" +
                        toolFile + "\"\n" + RowMenuChoice(kOpenToolsEntry) + "SAVE_AS \"" + saved + "\"\n" +
                        "@CMD NO_SAVE_CLOSE\n");
   ASSERT_EQ(second.exitCode, 0) << second.output;

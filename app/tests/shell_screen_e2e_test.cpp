@@ -12,7 +12,13 @@
 // stored off in the defaults file, and the actions palette's tool-list switch, on from the start
 // as the list is shown, hides the tool list, which the user had moved onto the desk, and a second
 // click puts it back at the left edge. Each effect is the window's own handler's.
+//
+// A new part, made by the script's NEW_FILE with a part open or none, shows the lists and
+// palettes that were shown before it at the places the user had given them, the tool list's
+// switch on; a tool list the user had hidden stays hidden.
 #include <gtest/gtest.h>
+
+#include <future>
 
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/tests/program_run.h"
@@ -40,6 +47,7 @@ namespace fs = std::filesystem;
 using shelllayout::Box;
 using shelllayout::ComputeLayout;
 using shelllayout::CoveredShare;
+using shelllayout::ItemBox;
 using shelllayout::ItemCentre;
 using shelllayout::Layout;
 using shelllayout::Pixel;
@@ -205,6 +213,106 @@ TEST_F(ShellScreenRun, ClicksInTheShellWindowsReachTheirHandlers) {
     if (Pixel(clicked, column, y) != desk) ++drawn;
   }
   EXPECT_GT(drawn, rows / 2) << "the second click on the tool-list switch put the list back at the left edge";
+}
+
+// The pixels of a box of a shot, row by row.
+std::vector<uint32_t> BoxPixels(const DecodedPNG& shot, const Box& b) {
+  std::vector<uint32_t> out;
+  for (int y = b.top; y < b.bottom(); ++y)
+    for (int x = b.left; x < b.right(); ++x) out.push_back(Pixel(shot, x, y));
+  return out;
+}
+
+TEST_F(ShellScreenRun, ANewPartShowsTheListsAndPalettesThatWereShownBeforeWhereTheyStood) {
+  ASSERT_TRUE(fs::exists(std::string(KV_PROGRAM_DIR) + "/samples/demo-mill.ekvx"));
+  int switchH = 0, switchV = 0;
+  ASSERT_TRUE(ItemCentre(14000, 3, &switchH, &switchV));
+  const std::string clickToolSwitch = "MOUSE_DOWN 2 " + std::to_string(switchH) + " " + std::to_string(switchV) +
+                                      " 0 0\nMOUSE_UP 2 " + std::to_string(switchH) + " " + std::to_string(switchV) +
+                                      " 0 0\n";
+  const std::string moveOnly = "MOVE_WINDOW 12 1000 700\nMOVE_WINDOW 4 " + std::to_string(kMovedToolsLeft) + " " +
+                               std::to_string(kMovedToolsTop) + "\n";
+  struct Case {
+    const char* name;
+    std::string body;  // NEW_FILE follows, except for the opened part the others are held against
+    bool toolsShown;
+  };
+  const std::vector<Case> cases = {
+      {"opened", kMoveAside, true},
+      {"new-after-open", kMoveAside, true},
+      {"new-at-start", moveOnly, true},
+      {"new-after-hide", kMoveAside + clickToolSwitch, false},
+  };
+  // Each run in a private home of its own, side by side.
+  std::vector<programrun::PrivateHome> homes;
+  std::vector<std::future<programrun::ProgramRun>> runs;
+  for (const Case& c : cases) {
+    homes.push_back(programrun::MakePrivateHome("kv-newlayout"));
+    const programrun::PrivateHome home = homes.back();
+    ASSERT_FALSE(home.root.empty());
+    std::string body = c.body;
+    if (std::string(c.name) != "opened") body += "NEW_FILE \"" + home.root + "new.ekvx\"\n";
+    const std::string script = home.root + c.name + ".txt";
+    std::ofstream(script) << "@CMD ERR_LOG \"" << home.root << c.name << ".qa.txt\"\n" << body << "@CMD EXIT\n";
+    const std::string shot = home.root + c.name + ".png";
+    runs.push_back(std::async(std::launch::async, [script, shot, home] {
+      return programrun::RunProgram(KV_PROGRAM_BINARY, {"-s", script, "-shot", shot}, home, {},
+                                    std::chrono::minutes(2));
+    }));
+  }
+  std::vector<DecodedPNG> shots(cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const programrun::ProgramRun run = runs[i].get();
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    std::string error;
+    EXPECT_TRUE(ReadPNGFile((homes[i].root + cases[i].name + ".png").c_str(), &shots[i], &error)) << error;
+    if (const char* keep = std::getenv("KV_SHELL_SCREEN_KEEP"))
+      fs::copy_file(homes[i].root + cases[i].name + ".png", std::string(keep) + "/" + cases[i].name + ".png",
+                    fs::copy_options::overwrite_existing);
+  }
+  for (const programrun::PrivateHome& home : homes) {
+    std::error_code ec;
+    fs::remove_all(home.root, ec);
+  }
+  ASSERT_FALSE(HasFatalFailure());
+  const DecodedPNG& opened = shots[0];
+  Layout l;
+  ASSERT_TRUE(ComputeLayout(opened.width, opened.height, &l));
+  const uint32_t desk = Pixel(opened, opened.width / 2, opened.height - 30);
+  const Box movedTools{kMovedToolsLeft, kMovedToolsTop, l.tools.width, l.tools.height};
+  const Box movedView{1000, 700, l.view.width, l.view.height};
+  Box item{};
+  ASSERT_TRUE(ItemBox(14000, 3, &item));
+  const Box toolSwitch{l.actions.left + item.left, l.actions.top + item.top, item.width, item.height};
+  // The opened part shows the tool list and the view palette where the script moved them, the
+  // tool list's switch on.
+  ASSERT_GT(CoveredShare(opened, movedTools, desk), 0.95);
+  ASSERT_GT(CoveredShare(opened, movedView, desk), 0.95);
+  const std::vector<uint32_t> switchOn = BoxPixels(opened, toolSwitch);
+  for (size_t i = 1; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    const DecodedPNG& shot = shots[i];
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(shot.width, opened.width);
+    ASSERT_EQ(shot.height, opened.height);
+    // The view palette, shown before, stands where it stood.
+    EXPECT_GT(CoveredShare(shot, movedView, desk), 0.95);
+    if (c.toolsShown) {
+      // The tool list is drawn where the user had put it, not at the left edge where its switch
+      // alone would put it (its lowest tiles there, below the geometry window, show the desk).
+      EXPECT_GT(CoveredShare(shot, movedTools, desk), 0.95);
+      int drawn = 0;
+      for (int y = l.tools.bottom() - 60; y < l.tools.bottom() - 10; ++y)
+        if (Pixel(shot, l.tools.width / 2, y) != desk) ++drawn;
+      EXPECT_EQ(drawn, 0) << "the tool list stands at the left edge";
+      EXPECT_EQ(BoxPixels(shot, toolSwitch), switchOn) << "the tool list's switch is not drawn on";
+    } else {
+      EXPECT_LT(CoveredShare(shot, movedTools, desk), 0.05) << "the hidden tool list came back";
+      EXPECT_NE(BoxPixels(shot, toolSwitch), switchOn) << "the hidden tool list's switch is drawn on";
+    }
+  }
 }
 
 }  // namespace

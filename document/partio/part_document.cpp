@@ -55,6 +55,8 @@ std::map<std::string, PartFlowStep> gSteps;
 PartFlowObserver gObserver = nullptr;
 PartDocHooks gHooks;
 bool gTemporary = false;
+// The window layout was noted for the part about to be made, before the old part was closed.
+bool gLayoutNoted = false;
 char gCurrentPath[512] = {};
 NamedStreams gPartCustomData;
 
@@ -605,6 +607,10 @@ bool IsPartFileLocked(ConstStr255Param name, int16_t folder) {
 }
 
 bool CreateNewPart(ConstStr255Param name, int16_t folder, bool temporary) {
+  // The shell's layout before the new part comes back on it: noted here unless the caller noted it
+  // before it closed the old part, whose close put it away.
+  if (!gLayoutNoted) Step("RememberWindowLayout");
+  gLayoutNoted = false;
   if (temporary) {
     char imported[kZmkPathMax];
     if (qv_GetFolderPath(19, imported, int32_t(sizeof imported)) == 0) {
@@ -694,9 +700,21 @@ bool CreateNewPart(ConstStr255Param name, int16_t folder, bool temporary) {
   return true;
 }
 
+namespace {
+// A close of the open part for a new one: the layout shown before it is noted for the new part,
+// and forgotten when the close is cancelled.
+bool CloseNotingLayout(bool (*close)(bool, bool), bool dontAsk, bool save) {
+  Step("RememberWindowLayout");
+  gLayoutNoted = true;
+  const bool closed = close(dontAsk, save);
+  gLayoutNoted = closed;
+  return closed;
+}
+}  // namespace
+
 bool NewPartNamed(ConstStr255Param name, int16_t folder) {
   Journal("NEW_FILE", name, folder, 0);
-  if (rPart.open && !ClosePart(false, false)) return false;
+  if (rPart.open && !CloseNotingLayout(ClosePart, false, false)) return false;
   return CreateNewPart(name, folder, false);
 }
 
@@ -1209,6 +1227,11 @@ bool ClosePartCommand(bool dontAsk, bool save) {
   if (!rPart.open) return true;
   Journal("CLOSE_FILE", rPart.fileName, int16_t(rPart.volume), 0);
   return ClosePart(dontAsk, save);
+}
+
+bool ClosePartBeforeNew(bool dontAsk, bool save) {
+  if (!rPart.open) return true;
+  return CloseNotingLayout(ClosePartCommand, dontAsk, save);
 }
 
 void ResetPartDocumentState() {

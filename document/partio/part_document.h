@@ -152,6 +152,9 @@ bool ConfirmSolidsDrop();
 // the user asked for failed (the part then stays open).
 bool ClosePart(bool dontAsk, bool save);
 bool ClosePartCommand(bool dontAsk, bool save);  // File command 5
+// The Close command for a new part that follows at once (a script's NEW_FILE closes first): the
+// window layout is noted before the close puts it away, and the new part shows it again.
+bool ClosePartBeforeNew(bool dontAsk, bool save);
 
 // Forgets the document state (tests).
 void ResetPartDocumentState();

@@ -494,6 +494,35 @@ void RetrievePartMachine() {
   if (qv_GetNamedCallback("cbRetrieveMTKFromPartIT", &cb) == 0 && cb) cb();
 }
 
+namespace {
+// The machine selected before a template's open: its list position and key (empty: none noted).
+int32_t gRememberedMachine = -1;
+std::string gRememberedMachineKey;
+}  // namespace
+
+void RememberMachineState() {
+  gRememberedMachine = GetCurMachineIndex();
+  gRememberedMachineKey = gRememberedMachine >= 0 ? the_machine_def.machine_key : "";
+}
+
+void RestoreMachineState() {
+  const int32_t noted = gRememberedMachine;
+  const std::string key = gRememberedMachineKey;
+  gRememberedMachine = -1;
+  gRememberedMachineKey.clear();
+  if (!PartOpen() || key.empty()) return;
+  // A template that stores a machine keeps it.
+  Handle h = nullptr;
+  if (GetResFromFile(refnums.docRefNum, kMACH, 0, true, &h) == noErr && h) return;
+  // The list may have grown by the template's open: the entry is found by its key when the
+  // noted position holds another machine now.
+  int32_t pos = noted;
+  const std::shared_ptr<CMachDef> d = GetMachineListDef(pos);
+  if (!d || key != d->machine_key) pos = FindMachineByKey(key.c_str());
+  if (pos < 0 || pos == GetCurMachineIndex()) return;
+  SelectMachine(pos);
+}
+
 bool AddAndSelectMachineFile(const char* path) {
   if (!path) return false;
   CMachDef d;
@@ -528,6 +557,14 @@ void InstallMachineSelectionServices() {
   });
   RegisterPartFlowStep("SaveMachine", [] {
     SavePartMachine();
+    return true;
+  });
+  RegisterPartFlowStep("RememberMachineState", [] {
+    RememberMachineState();
+    return true;
+  });
+  RegisterPartFlowStep("RestoreMachineState", [] {
+    RestoreMachineState();
     return true;
   });
   PartIoHooks io = GetPartIoHooks();

@@ -73,6 +73,11 @@ bool PrepareMachineList();
 
 void RetrievePartMachine();
 void SavePartMachine();
+// Across a new part made from a template: the machine selected before the template is opened,
+// and that machine selected again on the new part when the template stores no machine of its
+// own (its open chose one by kind). The note is spent by the restore.
+void RememberMachineState();
+void RestoreMachineState();
 bool ReadMachineResource(int16_t file, ResType type, int16_t id, CMachDef& def);
 bool WriteMachineResource(int16_t file, ResType type, int16_t id, const CMachDef& def);
 bool GetMTKSString(int16_t file, int16_t id, std::string& out);
@@ -101,7 +106,8 @@ bool AddAndSelectMachineFile(const char* path);
 // user's "QSX" folder); the alert of a failure goes to the log while a script runs or headless.
 void LoadMachineModel(const CMachDef& def);
 
-// Installs the selection's part-flow steps ("LoadPartMachine", "SavePartMachine"), the part
+// Installs the selection's part-flow steps ("LoadPartMachine", "SavePartMachine",
+// "RememberMachineState", "RestoreMachineState"), the part
 // file's machine-file name, the app steps and the selected machine's key for the remembered
 // tool orientations.
 void InstallMachineSelectionServices();

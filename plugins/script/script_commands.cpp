@@ -860,8 +860,11 @@ bool PlayScriptFileLine(const std::string& word, const std::string& path, int32_
   if (word == "SAVE_COPY") return SaveCopy(path, number);
   if (word == "NEW_FILE" || word == "OPEN_FILE") {
     if (!split()) return false;
-    if (IsScriptPartOpen() && !ClosePartCommand(false, false)) return true;  // the user kept it
-    if (word == "NEW_FILE") NewPartNamed(name, wd);
+    // A new part shows the windows shown before it: its close notes them first.
+    const bool makeNew = word == "NEW_FILE";
+    if (IsScriptPartOpen() && !(makeNew ? ClosePartBeforeNew(false, false) : ClosePartCommand(false, false)))
+      return true;  // the user kept it
+    if (makeNew) NewPartNamed(name, wd);
     else if (!OpenPartFile(name, wd, false)) WriteToScriptErrFile((word + ": \"" + path + "\" did not open").c_str());
     return true;
   }

@@ -342,6 +342,8 @@ void SetAPIPostSettings(const trPostProgram& rec) {
   s->SelectedOps = bPostHasSelectedOpsChecked;
   if (!WritePartPostDefaults(rec)) CreatePartPostDefaults(rec);
   SavePostDialogSettings(*s);
+  // An open dialog shows the new settings at once: a Post would otherwise store its old ones back.
+  if (PostDialogIsUp() && gForm.loadSettings) gForm.loadSettings(*s);
 }
 
 // ---- Files ----

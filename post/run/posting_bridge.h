@@ -108,7 +108,8 @@ bool StartPostingFromAPI(bool skipCallBacks);
 // forward; close closes it; progress shows a percent (-1 empties the bar); pushLine and
 // clearLines keep the output lines; refresh enables its items again (the postability, the
 // selected operations, the communication button); runEnded tells it a run is over (completed:
-// it ran to its end, else it was stopped or failed).
+// it ran to its end, else it was stopped or failed); loadSettings shows new settings in its items
+// (the part's posting defaults set from outside while it is up).
 struct PostDialogForm {
   bool (*isUp)() = nullptr;
   void (*show)() = nullptr;
@@ -118,6 +119,7 @@ struct PostDialogForm {
   void (*clearLines)() = nullptr;
   void (*refresh)() = nullptr;
   void (*runEnded)(bool completed) = nullptr;
+  void (*loadSettings)(const PostingSettings& settings) = nullptr;
 };
 void SetPostDialogForm(const PostDialogForm& form);
 

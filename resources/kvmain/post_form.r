@@ -3,7 +3,8 @@
 # comments, 11 optional stops at tool changes, 12 only the selected operations, 13 minimised line
 # numbers, 14 metric output; 15 to 22 the program number, the sequence start and increment and
 # the multi-part count with their labels; 23 the progress bar, 24 the run's state, 25 the
-# output lines, 26 the check that shows them.
+# output lines, 26 the check that shows them; 27 Print (the NC file) and 28 Transfer (the
+# communication window).
 
 resource 'DLOG' (6040, "Post") {
 	{90, 140, 442, 612},
@@ -17,7 +18,7 @@ resource 'DLOG' (6040, "Post") {
 };
 
 resource 'DITL' (6040, "Post") {
-	{	/* array DITLarray: 26 elements */
+	{	/* array DITLarray: 28 elements */
 		/* [1] */
 		{320, 380, 340, 460},
 		Button {
@@ -171,6 +172,18 @@ resource 'DITL' (6040, "Post") {
 		CheckBox {
 			enabled,
 			"Show the output lines"
+		},
+		/* [27] */
+		{320, 104, 340, 184},
+		Button {
+			enabled,
+			"Print"
+		},
+		/* [28] */
+		{320, 196, 340, 276},
+		Button {
+			enabled,
+			"Transfer"
 		}
 	}
 };

@@ -25,6 +25,7 @@ constexpr size_t kOutputLinesKept = 500;  // the side bar shows the run's last l
 int32_t gProgress = -1;
 std::vector<std::string> gLines;
 std::string gStatus;
+PostDialogPartData gPartData;
 
 class CPostForm;
 CPostForm* gForm = nullptr;
@@ -148,7 +149,8 @@ class CPostForm : public CDlog {
   CPostForm() : CDlog(kPostFormDlog, kPostFormWindow, false) {
     if (!HasWindow()) return;
     const int16_t w = kPostFormWindow;
-    for (int16_t b : {kPFPost, kPFStop, kPFClose, kPFPostBrowse, kPFNCBrowse}) TKInitTextButton(true, w, b, 0);
+    for (int16_t b : {kPFPost, kPFStop, kPFClose, kPFPostBrowse, kPFNCBrowse, kPFPrint, kPFTransfer})
+      TKInitTextButton(true, w, b, 0);
     for (int16_t t : {int16_t(4), int16_t(7), int16_t(15), int16_t(17), int16_t(19), int16_t(21), int16_t(kPFStatus)})
       TKInitStaticText(true, w, t, 0);
     for (int16_t e : {kPFPostFile, kPFNCFile, kPFProgramNumber, kPFSequenceStart, kPFSequenceIncrement, kPFPartCount})
@@ -179,6 +181,12 @@ class CPostForm : public CDlog {
         return;
       case kPFNCBrowse:
         BrowseNC();
+        return;
+      case kPFPrint:
+        if (TKIsItemEnabled(kPostFormWindow, kPFPrint)) ::Print();
+        return;
+      case kPFTransfer:
+        if (TKIsItemEnabled(kPostFormWindow, kPFTransfer)) ::Transfer();
         return;
       case kPFComments:
       case kPFOptionalStops:
@@ -218,8 +226,8 @@ bool OpenPostForm() {
   gStatus.clear();
   std::shared_ptr<PostingSettings> s;
   GetSettings(s);
-  const std::unique_ptr<PostDialogPartData> data = GetPostDialogPartData();
-  LoadPostForm(*s, *data);
+  SetPartData(*GetPostDialogPartData());
+  LoadGUIForPart(*s);
   form->Open();
   form->Select();
   DrawDialog(GetWindowOfNumber(kPostFormWindow));
@@ -256,6 +264,10 @@ void LoadPostForm(const PostingSettings& s, const PostDialogPartData& data) {
   SetText(kPFPartCount, std::to_string(s.MillMultiPartCount));
   CheckPostFormItems();
 }
+
+void SetPartData(const PostDialogPartData& data) { gPartData = data; }
+
+void LoadGUIForPart(const PostingSettings& settings) { LoadPostForm(settings, gPartData); }
 
 std::shared_ptr<PostingSettings> PostFormSettings() {
   std::shared_ptr<PostingSettings> s;
@@ -345,8 +357,22 @@ void CheckPostFormItems() {
   Enable(kPFStop, running);
   Enable(kPFSelectedOps, !running && AllowSelectedOps());
   Enable(kPFPartCount, !running && AllowMultiPart());
+  Enable(kPFPrint, CanPrint());
   if (WindowPtr w = GetWindowOfNumber(kPostFormWindow))
-    for (int16_t item : {kPFPost, kPFStop, kPFSelectedOps, kPFPartCount}) ZMKXDraw1DlogItem(w, item);
+    for (int16_t item : {kPFPost, kPFStop, kPFSelectedOps, kPFPartCount, kPFPrint}) ZMKXDraw1DlogItem(w, item);
+  CheckComDialog();
+}
+
+void CheckComDialog() {
+  if (!PostFormIsOpen()) return;
+  Enable(kPFTransfer, !bPostIsProcessing && AllowCommButton());
+  if (WindowPtr w = GetWindowOfNumber(kPostFormWindow)) ZMKXDraw1DlogItem(w, kPFTransfer);
+}
+
+bool CanPrint() {
+  if (!PostFormIsOpen() || bPostIsProcessing) return false;
+  const std::string nc = Text(kPFNCFile);
+  return !nc.empty() && PostFileInfo::FromPath(nc).Exists();
 }
 
 void PostFormItemHit(int16_t item) {
@@ -364,6 +390,7 @@ PostDialogForm PostFormHooks() {
   f.pushLine = PushNonThreadOutputLine;
   f.clearLines = ClearOutputLines;
   f.refresh = CheckPostFormItems;
+  f.loadSettings = LoadGUIForPart;
   f.runEnded = [](bool completed) {
     if (completed) {
       SetProgressBarValue(100);

@@ -6,6 +6,8 @@
 // lines. Post runs the bridge's StartPosting with the form's settings; Stop its StopPosting.
 // Post is enabled while the part can post (AllowPosting) and no run goes on, Stop while one does;
 // the selected-operations check follows AllowSelectedOps and the parts count AllowMultiPart.
+// Print prints the NC file once it exists and no run writes it; Transfer opens the communication
+// window while a usable protocol file exists (AllowCommButton).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,6 +40,8 @@ enum PostFormItem : int16_t {
   kPFStatus = 24,
   kPFOutput = 25,
   kPFShowLines = 26,  // the output lines kept while a run goes
+  kPFPrint = 27,
+  kPFTransfer = 28,
 };
 
 // ---- The form's calls ----
@@ -47,6 +51,10 @@ void ClosePostForm();
 bool PostFormIsOpen();
 // The settings and part data into the form's items.
 void LoadPostForm(const PostingSettings& settings, const PostDialogPartData& data);
+// The part data the form is opened with, kept for the part's last files under empty settings.
+void SetPartData(const PostDialogPartData& data);
+// The settings into the form's items over the part data it keeps.
+void LoadGUIForPart(const PostingSettings& settings);
 // The form's items as run settings (the stored settings under them).
 std::shared_ptr<PostingSettings> PostFormSettings();
 void SetNCFFile(const std::string& path);
@@ -62,8 +70,13 @@ void PushNonThreadOutputLine(const char* text);
 void ClearOutputLines();
 std::vector<std::string> PostFormOutputLines();
 std::string PostFormStatus();
-// The enabling of Post, Stop, the selected-operations check and the parts count, again.
+// The enabling of Post, Stop, the selected-operations check, the parts count, Print and
+// Transfer, again.
 void CheckPostFormItems();
+// Transfer enabled while a usable protocol file exists and no run goes on.
+void CheckComDialog();
+// No run goes on and the form's NC file exists.
+bool CanPrint();
 // Presses an item as a click would (the shell's item hit).
 void PostFormItemHit(int16_t item);
 

@@ -263,6 +263,47 @@ TEST_F(PartDocumentTest, OpenRunsTheTableStepsInTheirFixedOrder) {
   EXPECT_EQ(at("RefreshToolData"), std::ptrdiff_t(gSteps.size()));  // not upgraded
 }
 
+// A new part brings back the window layout as it stood before it was made: noted once, before a
+// part still open is closed (whose close puts the layout away: by the new part's own close, or by
+// the Close a script's NEW_FILE runs first), and restored once after the new part's own clearing
+// of the tile selections.
+TEST_F(PartDocumentTest, ANewPartNotesTheWindowLayoutBeforeTheOldPartsCloseAndRestoresItAfterItsClearing) {
+  enum class Before { kNoPart, kPartOpen, kClosedFirst };
+  struct Case {
+    const char* name;
+    Before before;
+    size_t clears;  // the old part's close and the new part's set-up
+  };
+  const Case cases[] = {{"no part open", Before::kNoPart, 1},
+                        {"a part open", Before::kPartOpen, 2},
+                        {"a part closed first for the new one", Before::kClosedFirst, 2}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.before != Before::kNoPart) {
+      ASSERT_TRUE(NewPart("old.ekvx"));
+      rPart.changed = 0;  // its close asks nothing
+    }
+    gSteps.clear();
+    SetPartFlowObserver([](const char* name) { gSteps.push_back(name); });
+    if (c.before == Before::kClosedFirst) ASSERT_TRUE(ClosePartBeforeNew(false, false));
+    Str255 name;
+    Counted(name, "new" + std::to_string(++n) + ".ekvx");
+    ASSERT_TRUE(NewPartNamed(name, PartsFolder()));
+    SetPartFlowObserver(nullptr);
+    ASSERT_TRUE(ClosePart(true, false));
+    std::vector<size_t> clears;
+    for (size_t i = 0; i < gSteps.size(); ++i)
+      if (gSteps[i] == "ClearTileSelections") clears.push_back(i);
+    ASSERT_EQ(clears.size(), c.clears);
+    const auto at = [](const char* step) { return size_t(std::find(gSteps.begin(), gSteps.end(), step) - gSteps.begin()); };
+    EXPECT_EQ(std::count(gSteps.begin(), gSteps.end(), std::string("RememberWindowLayout")), 1);
+    EXPECT_EQ(std::count(gSteps.begin(), gSteps.end(), std::string("RestoreWindowLayout")), 1);
+    EXPECT_LT(at("RememberWindowLayout"), clears.front());
+    EXPECT_GT(at("RestoreWindowLayout"), clears.back());
+  }
+}
+
 // The view sets are loaded with the part, after its view and before the geometry window is
 // refreshed; a save that follows stores what was loaded.
 TEST_F(PartDocumentTest, OpenSetsUpTheViewportsBetweenTheViewAndTheRefresh) {

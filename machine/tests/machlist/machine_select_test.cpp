@@ -469,3 +469,36 @@ TEST_F(MachineSelectTest, AQuietOpenTakesTheHeadlessMachineWhenItNamesAListedOne
   SetQuietPartOpen(false);
   SetHeadlessMachine(-1);
 }
+
+// A new part made from a template: the template's open chooses a machine of the part's kind when
+// the template stores none (the first of the two mills, A), and the new part then goes back to the
+// machine selected before (B); a template that stores a machine keeps it.
+TEST_F(MachineSelectTest, ATemplateWithoutAMachineGivesTheNewPartTheMachineSelectedBefore) {
+  struct Case {
+    const char* name;
+    bool storesMachine;
+    const char* expected;
+  };
+  const Case cases[] = {{"template without a machine", false, "B.1"}, {"template storing mill A", true, "A.1"}};
+  OpenPart();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeleteResFromFile(refnums.docRefNum, kMACH, 0, false);
+    if (c.storesMachine) {
+      ASSERT_TRUE(WriteMachineResource(refnums.docRefNum, kMACH, 0, Mill("Mill A", "A.1")));
+      PutMTKSString(refnums.docRefNum, 1, "A.1");
+    }
+    ASSERT_TRUE(SelectMachine(b_));
+    RememberMachineState();
+    RetrievePartMachine();  // the template's open
+    ASSERT_EQ(CurKey(), "A.1") << "the open did not choose another machine: the case shows nothing";
+    RestoreMachineState();
+    EXPECT_EQ(CurKey(), c.expected);
+    EXPECT_EQ(GetCurMachineIndex(), FindMachineByKey(c.expected));
+  }
+  // The note is spent by the restore: a second restore leaves the machine the part has.
+  DeleteResFromFile(refnums.docRefNum, kMACH, 0, false);
+  ASSERT_TRUE(SelectMachine(a_));
+  RestoreMachineState();
+  EXPECT_EQ(CurKey(), "A.1");
+}

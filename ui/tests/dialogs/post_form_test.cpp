@@ -1,12 +1,14 @@
 // The posting form made from the program's file, as the posting bridge's form: the settings
 // into the form and back, the bridge's show and close, the progress bar and the output lines
-// through the bridge's calls, the enabling without a part that can post, and the Browse
-// buttons over the file-dialog module's queued answers.
+// through the bridge's calls, the enabling without a part that can post, the Browse buttons over
+// the file-dialog module's queued answers, the part data the form keeps and the settings the
+// bridge gives it while it is up, and the Print and Transfer buttons.
 #include "ui/dialogs/post_form.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -80,7 +82,7 @@ TEST_F(PostFormTest, TheBridgeShowsTheFormAndClosesIt) {
 TEST_F(PostFormTest, EveryItemLiesBelowTheTitleTheFrameKeepsInThePort) {
   SetWdefProc(0, WindowDefProc0);
   ShowPostDialog();
-  const std::vector<std::string> outside = uitest::ItemsOutsideContent(kPostFormWindow, 1, 26, "post form");
+  const std::vector<std::string> outside = uitest::ItemsOutsideContent(kPostFormWindow, 1, kPFTransfer, "post form");
   ClosePostDialog();
   SetWdefProc(0, nullptr);
   EXPECT_EQ(outside, std::vector<std::string>{});
@@ -205,6 +207,109 @@ TEST_F(PostFormTest, BrowseTakesThePostAndTheNCFileFromTheFileDialogs) {
   ClearFileDialogModuleAnswers();
   UnloadFileDialogModule();
   fs::remove_all(dir);
+}
+
+// The settings store and the protocol file in a folder of the test's own.
+class ConfigFolder {
+ public:
+  ConfigFolder() : dir_(fs::temp_directory_path() / ("kv_post_form_cfg_" + std::to_string(::getpid()))) {
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    had_ = old != nullptr;
+    if (had_) saved_ = old;
+    fs::create_directories(dir_ / "korvanex");
+    setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+  }
+  ~ConfigFolder() {
+    if (had_)
+      setenv("XDG_CONFIG_HOME", saved_.c_str(), 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  fs::path Path(const std::string& name) const { return dir_ / "korvanex" / name; }
+  const fs::path& Dir() const { return dir_; }
+
+ private:
+  fs::path dir_;
+  bool had_ = false;
+  std::string saved_;
+};
+
+TEST_F(PostFormTest, PostingDefaultsSetWhileTheFormIsUpShowInItOverThePartDataItKeeps) {
+  const ConfigFolder config;
+  ShowPostDialog();
+  ASSERT_TRUE(PostFormIsOpen());
+  PostDialogPartData data;
+  data.LastUsedPost = "/last/p.post";
+  data.LastUsedNCF = "/last/o.ngc";
+  SetPartData(data);
+  struct Case {
+    uint8_t comments, stops, metric;
+    int32_t program, start, increment;
+  };
+  for (const Case& c : {Case{1, 0, 1, 77, 5, 2}, Case{0, 1, 0, 12, 100, 10}}) {
+    trPostProgram rec{};
+    rec.useComments = c.comments;
+    rec.tcOptionalStops = c.stops;
+    rec.outputInMetric = c.metric;
+    rec.startProgramNumber = c.program;
+    rec.startSequenceNumber = c.start;
+    rec.sequenceIncrement = c.increment;
+    rec.millMultiPartCount = 1;
+    SetAPIPostSettings(rec);
+    const std::shared_ptr<PostingSettings> shown = PostFormSettings();
+    SCOPED_TRACE(c.program);
+    EXPECT_EQ(shown->UseComments, c.comments != 0);
+    EXPECT_EQ(shown->TCOptionalStops, c.stops != 0);
+    EXPECT_EQ(shown->OutputInMetric, c.metric != 0);
+    EXPECT_EQ(shown->StartingProgramNumber, uint64_t(c.program));
+    EXPECT_EQ(shown->StartingSequenceNumber, uint64_t(c.start));
+    EXPECT_EQ(shown->SequenceIncrement, uint64_t(c.increment));
+    // The stored settings name no files: the part's last ones, kept from the opening, show.
+    EXPECT_EQ(shown->PostProcessorFile.FullName, "/last/p.post");
+    EXPECT_EQ(shown->OutputFiles.at(1).FullName, "/last/o.ngc");
+  }
+}
+
+TEST_F(PostFormTest, TransferFollowsTheProtocolFileAndPrintTheNCFile) {
+  const ConfigFolder config;
+  static int transfers = 0, prints = 0;
+  transfers = prints = 0;
+  PostBridgeHooks hooks;
+  hooks.showCommunication = [] { ++transfers; };
+  hooks.printOutputFile = [](const std::string&) { ++prints; };
+  SetPostBridgeHooks(hooks);
+  ShowPostDialog();
+  ASSERT_TRUE(PostFormIsOpen());
+  const std::string nc = (config.Dir() / "demo-mill.ngc").string();
+  SetNCFFile(nc);
+  CheckPostability();
+  // Neither a protocol file nor the NC file: both disabled, and a press does nothing.
+  EXPECT_FALSE(TKIsItemEnabled(kPostFormWindow, kPFTransfer));
+  EXPECT_FALSE(TKIsItemEnabled(kPostFormWindow, kPFPrint));
+  EXPECT_FALSE(CanPrint());
+  PostFormItemHit(kPFTransfer);
+  PostFormItemHit(kPFPrint);
+  EXPECT_EQ(transfers, 0);
+  EXPECT_EQ(prints, 0);
+  // A protocol file too short to hold a protocol is none.
+  std::ofstream(config.Path("Protocol.txt")) << std::string(20, 'p');
+  AllowCommButtonOnPostDialog();
+  EXPECT_FALSE(TKIsItemEnabled(kPostFormWindow, kPFTransfer));
+  std::ofstream(config.Path("Protocol.txt")) << std::string(31, 'p');
+  AllowCommButtonOnPostDialog();
+  EXPECT_TRUE(TKIsItemEnabled(kPostFormWindow, kPFTransfer));
+  PostFormItemHit(kPFTransfer);
+  EXPECT_EQ(transfers, 1);
+  // The NC file written: Print is enabled at the next check and prints.
+  std::ofstream(nc) << "%\n";
+  CheckPostability();
+  EXPECT_TRUE(CanPrint());
+  EXPECT_TRUE(TKIsItemEnabled(kPostFormWindow, kPFPrint));
+  PostFormItemHit(kPFPrint);
+  EXPECT_EQ(prints, 1);
+  SetPostBridgeHooks(PostBridgeHooks{});
 }
 
 }  // namespace
