@@ -5,6 +5,7 @@
 #include "app/event_pending.h"
 #include "app/globals.h"
 #include "app/pending_calls.h"
+#include "app/process_tiles.h"
 #include "app/utility_windows.h"
 #include "app/window_helpers.h"
 #include "app/window_table.h"
@@ -685,6 +686,11 @@ void WireDialogEvents() {
   RegisterDialogItemHitHandler(88, [](EventRecord*, int16_t, int16_t item) { HandleGeneralPrefsItem(item); });
   RegisterDialogItemHitHandler(95, [](EventRecord*, int16_t, int16_t item) { HandleDisplayPrefsItem(item); });
   RegisterDialogItemHitHandler(104, [](EventRecord*, int16_t, int16_t item) { HandleWindow104Item(item); });
+  // The list windows' items: a plain click is the list's own (the event loop leaves it to the
+  // content click), a control-click on a row or an arrow comes here.
+  RegisterDialogItemHitHandler(3, [](EventRecord* e, int16_t, int16_t item) { HandleOpListItem(item, e); });
+  RegisterDialogItemHitHandler(4, [](EventRecord* e, int16_t, int16_t item) { HandleToolListItem(item, e); });
+  RegisterDialogItemHitHandler(5, [](EventRecord* e, int16_t, int16_t item) { HandleProcessListItem(item, e); });
   // The plug-in window's control-click is its context menu at the click.
   RegisterDialogItemHitHandler(kPlugInWindow, [](EventRecord* e, int16_t w, int16_t) {
     if (e->modifiers & controlKey) DoContextMenu(e->where, w, false, 0);

@@ -7,6 +7,7 @@
 
 #include "app/cam_palette.h"
 #include "app/redo_all.h"
+#include "app/tile_clicks.h"
 #include "app/tile_drawing.h"
 #include "app/tile_moves.h"
 #include "app/window_clicks.h"
@@ -42,6 +43,11 @@ constexpr int32_t kLatheUtilityTile = 5;
 ProcessTileHooks gHooks;
 
 TileList& Processes() { return GetTileList(kProcessWindow); }
+
+// The hole wizard's build page follows which processes are complete and which tiles selected.
+void RefreshBuildPage() {
+  if (const auto refresh = GetWindowClickHooks().refreshBuildPage) refresh();
+}
 
 // The palette's machine: the open palette's, else the state kept without one.
 bool PaletteLathe() {
@@ -166,6 +172,37 @@ void TileListContextMenu(Point where, int16_t window, bool selection) {
   else DoContextMenu(where, window, selection, 0);
 }
 
+bool HandleTileListItem(int16_t window, int16_t item, EventRecord* event) {
+  if (!event || window < 3 || window > 5) return false;
+  WindowPtr w = GetWindowOfNumber(window);
+  if (!w) return false;
+  TileList& l = GetTileList(window);
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(w);
+  bool taken = true;
+  if (item == 1 || item == 2) {
+    // A control-click on an arrow asks for the list's context menu, not a scroll.
+    if (event->modifiers & controlKey) TileListContextMenu(event->where, window, false);
+    else TrackScrollArrow(l, item);
+  } else if (l.firstItem > 0 && item >= l.firstItem && item <= l.lastItem) {
+    if (window == 3) OpTileClick(item, event);
+    else if (window == 4) ToolTileClick(item, event);
+    else ProcessTileClick(item, event);
+  } else {
+    taken = false;
+  }
+  SetPort(saved);
+  // Whatever the click changed in the lists, the build page shows it: the selections the lists
+  // keep in their own stores, and process states changed without a notice, reach it only here.
+  if (window != 4) RefreshBuildPage();
+  return taken;
+}
+
+void HandleOpListItem(int16_t item, EventRecord* event) { HandleTileListItem(3, item, event); }
+void HandleToolListItem(int16_t item, EventRecord* event) { HandleTileListItem(4, item, event); }
+bool HandleProcessListItem(int16_t item, EventRecord* event) { return HandleTileListItem(kProcessWindow, item, event); }
+
 int32_t KindOfProcessTile(int16_t tile, bool lathe) {
   if (tile < 1 || tile > 5) return -1;
   if (lathe) return tile - 1;
@@ -202,6 +239,9 @@ bool DropOnProcessTile(int32_t sourceWindow, int16_t source, int16_t process, bo
   RefreshProfilerMarkers(true);
   if (const auto update = GetTileListHooks().updateCAMPaletteItems) update();
   UpdateProcDlogItems();
+  // A drop may complete a process without a notice (the tool or the kind it lacked): the build
+  // page shows it at once, not at the next click in a list.
+  RefreshBuildPage();
   return done;
 }
 
@@ -226,9 +266,11 @@ void DropOnSelectedProcesses(int16_t customItem, int16_t process, bool insert, b
     DeselectAllTiles(Processes());
     ClickTileRow(Processes(), TileIndexToRow(Processes(), process, false), false, false);
     AssignCustomProcess(customItem, process, insert);
-    return;
+  } else {
+    WalkSelectedProcesses([customItem](int16_t n) { AssignCustomProcess(customItem, n, false); });
   }
-  WalkSelectedProcesses([customItem](int16_t n) { AssignCustomProcess(customItem, n, false); });
+  // The tile's owner may have completed the processes it made.
+  RefreshBuildPage();
 }
 
 void DropTileOnProcesses(int32_t sourceWindow, int16_t source, int16_t process, bool insert, bool multi) {

@@ -64,6 +64,16 @@ int32_t CopySelectedProcessesTo(int16_t index);
 // clears the selection; the option key copies the dragged processes instead. True when taken.
 bool ProcessTileClick(int16_t item, EventRecord* event);
 
+// The item handlers of the list windows 3 (operations), 4 (tools) and 5 (processes), for a hit
+// the dialog layer reports (a control-click) and for the lists' own content clicks alike: items 1
+// and 2 scroll the list by their arrow, or with the control key open the window's context menu;
+// the tile items go to the list's tile click. After a click in window 3 or 5 the build page
+// (WindowClickHooks::refreshBuildPage) shows what it changed. True when the item was the list's.
+bool HandleTileListItem(int16_t window, int16_t item, EventRecord* event);
+void HandleOpListItem(int16_t item, EventRecord* event);
+void HandleToolListItem(int16_t item, EventRecord* event);
+bool HandleProcessListItem(int16_t item, EventRecord* event);
+
 // The context menu a control-click on a list tile asks for. Empty: DoContextMenu of the window.
 struct ProcessTileHooks {
   // selection: a context click with a selection modifier while some process is selected.

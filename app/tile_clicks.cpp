@@ -11,6 +11,7 @@
 #include "app/window_clicks.h"
 #include "app/utility_windows.h"
 #include "app/window_helpers.h"
+#include "app/window_openers.h"
 #include "app/window_table.h"
 #include "document/op_kinds.h"
 #include "document/op_services.h"
@@ -117,7 +118,11 @@ bool PluginTakesOpContextClick(int16_t op) {
 
 void OpenOpFromTile(int16_t op) {
   if (op < 1 || GetOpStatus(op) == 0) return;
-  LoadOpProcessGroup(op);
+  const bool pluginLoaded = LoadOpProcessGroup(op);
+  OpenOperationDialog(op);
+  // A group the plug-in loaded itself left the palette buttons as they were; a load of our own
+  // has already brought them up to date.
+  if (pluginLoaded) RefreshPaletteButtons();
   for (int16_t w : {int16_t(69), int16_t(70), int16_t(71), int16_t(131), int16_t(208), int16_t(214)})
     CloseWindowByNumber(w);
   SelectProcessOfOp(op);
@@ -276,11 +281,12 @@ void ScrollOneTile(TileList& l, bool down) {
   Rect area = w ? w->portRect : Rect{};
   area.top = int16_t(area.top + kListInset);
   area.bottom = int16_t(area.bottom - kListInset);
-  const Rect none{};
+  // The strip the rows uncover is filled from the edge window's image of the tile coming in.
+  const Rect top = TileListEdgeRect(l, 0), bottom = TileListEdgeRect(l, 1);
   if (down)
-    ScrollTileListDown(l, area, none, none);
+    ScrollTileListDown(l, area, top, bottom);
   else
-    ScrollTileListUp(l, area, none, none);
+    ScrollTileListUp(l, area, top, bottom);
 }
 
 // The arrow's picture button drawn normal or pressed, as the toolkit draws it.
@@ -357,7 +363,13 @@ void TrackScrollArrow(TileList& l, int16_t arrow) {
   }
   if (IsJournalRecording()) RecordScrollList(l.window, l.firstVisible);
   l.pressedArrow = -1;
+  // The rows were drawn as they moved: nothing of the content waits for the next update.
+  if (WindowPtr w = GetWindowOfNumber(window)) {
+    Rect content = w->portRect;
+    ValidWindowRect(w, &content);
+  }
   DrawArrow(window, arrow, false);
+  // The edge windows show the tiles beside the range the list stopped at.
   DrawNeighbours(l);
 }
 

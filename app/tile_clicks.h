@@ -21,9 +21,11 @@ bool ToolTileClick(int16_t item, EventRecord* event);
 // undo step); the row is selected alone and its tool current; a tool whose machine-definition
 // errors cannot be repaired closes the dialog (text 87 of string list 911).
 void OpenToolDialogForRow(int16_t item);
-// A plain double click on an operation: its group loaded, the process dialogs (windows 69, 70,
-// 71, 131, 208, 214) closed and the process that made it selected (which opens its dialog when
-// the preference asks for it). The synchronisation chart's double-click opens it the same way.
+// A plain double click on an operation: its group loaded, its own dialog opened
+// (OpenOperationDialog) with the palette buttons brought up to date, the process dialogs
+// (windows 69, 70, 71, 131, 208, 214) closed and the process that made it selected (which opens
+// its dialog when the preference asks for it). The synchronisation chart's double-click opens it
+// the same way.
 void OpenOpFromTile(int16_t op);
 
 // ---- The scroll arrows (items 1 up and 2 down) ---------------------------------------------------

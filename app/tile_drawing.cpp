@@ -166,8 +166,8 @@ void ScrollOne(TileList& l, bool forward) {
   if (!ItemRect(int16_t(l.window), int16_t(kFirstTileItem + std::max<int16_t>(l.pageSize, 1) - 1), &last))
     last = first;
   UnionRect(&first, &last, &listRect);
-  if (CGrafPtr e = EdgePort(l, 0)) top = e->portRect;
-  if (CGrafPtr e = EdgePort(l, 1)) bottom = e->portRect;
+  top = TileListEdgeRect(l, 0);
+  bottom = TileListEdgeRect(l, 1);
   if (forward)
     ScrollTileListDown(l, listRect, top, bottom);
   else
@@ -175,6 +175,12 @@ void ScrollOne(TileList& l, bool forward) {
 }
 
 }  // namespace
+
+Rect TileListEdgeRect(const TileList& list, int side) {
+  if (side != 0 && side != 1) return Rect{};
+  CGrafPtr e = EdgePort(list, side);
+  return e ? e->portRect : Rect{};
+}
 
 // ---- Items ---------------------------------------------------------------------------------
 

@@ -53,6 +53,9 @@ constexpr const char* kTileTestInitCallback = "MRK:Duz3 test init";
 void DrawTileIntoEdgeWindow(int16_t index, TileList& list, CGrafPtr edge);
 // Tile first - 1 into the previous edge window and first + count into the next one.
 int32_t DrawTileListNeighbours(TileList& list);
+// The rectangle of the list's upper (side 0) or lower (side 1) edge window, the image a row
+// scroll fills the uncovered strip from; empty when the list has no such window.
+Rect TileListEdgeRect(const TileList& list, int side);
 
 // The tile's number, embossed: each glyph white, then black one pixel left and up. One or two
 // characters in a row (black at (h + 5, v + 20), or (h + 3, v + 20)); three stacked at h + 6 on

@@ -206,8 +206,8 @@ void ScrollOneRow(TileList& l, const Rect& listRect, const Rect& edge, bool down
         dst.bottom = int16_t(dst.top + (src.bottom - src.top));
       }
       dst.right = int16_t(dst.left + (src.right - src.left));
-      CopyBits(GetPortBitMapForCopyBits(edgePort), GetPortBitMapForCopyBits(w), &src, &dst,
-               srcCopy, nullptr);
+      // The image keeps its own colours, whatever the window's pen colours are.
+      CopyBitsAsIs(GetPortBitMapForCopyBits(edgePort), GetPortBitMapForCopyBits(w), &src, &dst, nullptr);
     }
     DisposeRgn(strip);
   }

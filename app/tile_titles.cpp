@@ -5,6 +5,7 @@
 #include "platform/resources.h"
 #include "services/alerts.h"
 #include "platform/windows.h"
+#include "toolkit/dlog/cdlog.h"
 #include "toolkit/table/window_table.h"
 #include "ui/processdlg/proc_dlog.h"
 
@@ -17,6 +18,8 @@ constexpr int32_t kMillMachine = 0;
 constexpr int32_t kLatheMachine = 1;
 constexpr int16_t kLatheDialogs[] = {69, 70, 71, 208};  // kinds 1 to 4
 constexpr int16_t kMillDialog = 131;
+// The lathe process window a plug-in may show in place of the kind's own dialog.
+constexpr int16_t kLatheProcessWindow = 214;
 
 }  // namespace
 
@@ -36,9 +39,16 @@ int16_t ProcessDialogWindow(int16_t process) {
 
 void RetitleProcessDialog(int16_t process) {
   const int16_t window = ProcessDialogWindow(process);
-  WindowPtr w = window ? GetWindowOfNumber(window) : nullptr;
-  if (!w) return;
-  setwtitle(w, ProcessDialogTitle(process).c_str());
+  if (!window) return;
+  if (WindowPtr w = GetWindowOfNumber(window)) {
+    setwtitle(w, ProcessDialogTitle(process).c_str());
+    return;
+  }
+  // Without the kind's dialog a lathe process may be shown in window 214, whose object keeps
+  // its own title text: it is given the title through its own retitling.
+  if (window == kMillDialog) return;
+  CDlog* shown = GetWindowOfNumber(kLatheProcessWindow) ? DialogObjectOf(kLatheProcessWindow) : nullptr;
+  if (shown) shown->SetTitle(ProcessDialogTitle(process).c_str());
 }
 
 void RetitleUtilityWindowForOp(int16_t op) {

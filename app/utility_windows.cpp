@@ -534,13 +534,16 @@ bool LoadOpProcessGroup(int16_t op) {
 
   OpEvent(12, op);
   OpCustomTypeEvent(typeName.c_str(), 12, op, 0, nullptr);
+  RefreshPaletteButtons();
+  return false;
+}
 
+void RefreshPaletteButtons() {
   const TileListHooks& tiles = GetTileListHooks();
   if (tiles.updateCAMPaletteItems) tiles.updateCAMPaletteItems();
   if (gHooks.selectionRefresh) gHooks.selectionRefresh();
   if (GetWindowTableHooks().updateDeleteButton) GetWindowTableHooks().updateDeleteButton();
   UpdateXformDoItButton();
-  return false;
 }
 
 int16_t FirstProcessWithStatus() {

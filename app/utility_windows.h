@@ -109,6 +109,9 @@ void ReversePerWorkgroup();
 
 // True when a plug-in handled the request; false otherwise (also for a missing operation).
 bool LoadOpProcessGroup(int16_t op);
+// The palette buttons that follow the operation and process selections, as a group load leaves
+// them: the CAM palette's, the selection palettes', the delete button and window 82's Do It.
+void RefreshPaletteButtons();
 int16_t FirstProcessWithStatus();
 void UpdateWindow103DoIt();
 void UpdateXformDoItButton();

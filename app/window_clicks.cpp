@@ -816,33 +816,25 @@ bool TileListContentClick(EventRecord* event, int16_t n) {
   GetPort(&saved);
   SetPort(w);
   GlobalToLocal(&local);
-  const bool extend = EventHasPrimaryModifier(event);
-  const bool toggle = EventHasSecondaryModifier(event);
-  bool taken = false;
-  for (int16_t arrow : {int16_t(1), int16_t(2)}) {
+  // The arrows first, then the tile rows: the item under the click is the list's item handler's.
+  int16_t hit = 0;
+  for (int16_t item : {int16_t(1), int16_t(2)}) {
     Rect r{};
-    if (!taken && TileItemRect(w, n, arrow, &r) && PtInRect(local, &r)) {
-      // A control-click on an arrow asks for the list's context menu, not a scroll.
-      if (event->modifiers & controlKey) TileListContextMenu(event->where, n, false);
-      else TrackScrollArrow(l, arrow);
-      taken = true;
-    }
+    if (!hit && TileItemRect(w, n, item, &r) && PtInRect(local, &r)) hit = item;
   }
-  for (int16_t item = l.firstItem; item <= l.lastItem && !taken; ++item) {
+  for (int16_t item = l.firstItem; item <= l.lastItem && !hit; ++item) {
     Rect r{};
-    if (!TileItemRect(w, n, item, &r) || !PtInRect(local, &r)) continue;
-    if (n == 3) OpTileClick(item, event);
-    else if (n == 4) ToolTileClick(item, event);
-    else ProcessTileClick(item, event);
-    taken = true;
+    if (TileItemRect(w, n, item, &r) && PtInRect(local, &r)) hit = item;
   }
-  if (!taken) {
-    int16_t region = -1;
-    taken = HitTileRowRegion(l, local, false, extend, toggle, &region);
+  if (hit) {
+    SetPort(saved);
+    return HandleTileListItem(n, hit, event);
   }
+  int16_t region = -1;
+  const bool taken =
+      HitTileRowRegion(l, local, false, EventHasPrimaryModifier(event), EventHasSecondaryModifier(event), &region);
   SetPort(saved);
-  // Whatever the click changed in the lists, the build page shows it: the selections the lists
-  // keep in their own stores, and process states changed without a notice, reach it only here.
+  // A click between the rows changes the lists too: the build page shows it, as after an item's.
   if ((n == 3 || n == 5) && gHooks.refreshBuildPage) gHooks.refreshBuildPage();
   return taken;
 }

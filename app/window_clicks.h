@@ -72,7 +72,7 @@ struct WindowClickHooks {
   void (*wizardWindowActivated)(int16_t windowNumber) = nullptr;
   // The hole wizard's build page (window 181, when open) brings its items that follow the
   // process and operation selections up to date after every click in the operation or process
-  // list; empty: nothing.
+  // list and after every drop on a process row; empty: nothing.
   void (*refreshBuildPage)() = nullptr;
   // The path display layer's redraw-after-move flag: a moved window is then drawn again whole;
   // empty: off.

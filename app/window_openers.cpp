@@ -325,6 +325,8 @@ void OpenOpDataWindow(int16_t op, bool withProcessDialog) {
   if (gHooks.openOperationWindow) gHooks.openOperationWindow(op, withProcessDialog && modules);
 }
 
+void OpenOperationDialog(int16_t op) { OpenOpDataWindow(op, false); }
+
 int16_t GetOpDataWindowOp() { return gShownOp; }
 int32_t GetOpDataWindowOp32() { return gShownOp32; }
 void SetOpDataWindowOp(int16_t op) {

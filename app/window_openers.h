@@ -114,6 +114,9 @@ void EnterPromptState(int32_t state);
 // told it closes (event 30); the operation is told it opens (event 28), and a custom operation
 // other than the advanced 3-D one that answers shows its own window instead.
 void OpenOpDataWindow(int16_t op, bool withProcessDialog);
+// The operation's own dialog, as a double click on its tile opens it: the operation data window
+// for op, without the process dialog.
+void OpenOperationDialog(int16_t op);
 // The operation shown in the operation data window, 0 when none, and its 32-bit copy.
 int16_t GetOpDataWindowOp();
 int32_t GetOpDataWindowOp32();

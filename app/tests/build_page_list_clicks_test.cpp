@@ -3,7 +3,11 @@
 // lists' tracking: whatever the click does (select, extend, toggle, drag, clear on an empty row,
 // scroll), the page shows afterwards whether a process is complete and whether an operation is
 // selected, including what changed before without telling it.
+#include "app/cam_palette.h"
+#include "app/dialog_events.h"
 #include "app/event_loop.h"
+#include "app/pending_calls.h"
+#include "app/redo_all.h"
 #include "app/process_tiles.h"
 #include "app/tests/shell_window_fixture.h"
 #include "app/tests/tile_click_support.h"
@@ -25,6 +29,8 @@
 #include "platform/windows.h"
 #include "services/res_access.h"
 #include "services/run_mode.h"
+#include "toolkit/toolkit_hooks.h"
+#include "tools/part/tool_list.h"
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/text/wizard_strings.h"
@@ -79,6 +85,8 @@ class BuildPageListClicks : public ShellWindowTest {
  protected:
   void SetUp() override {
     ShellWindowTest::SetUp();
+    savedToolkit_ = GetToolkitHooks();
+    savedPending_ = GetPendingCallHooks();
     qvi_SetSilent(0);
     ResetUndoManager();
     ResetOpTileModel();
@@ -106,13 +114,19 @@ class BuildPageListClicks : public ShellWindowTest {
     // Windows 3 and 5 side by side: arrows as items 1 and 2, five rows from index 1 as 3 to 7.
     OpenDialog(3, 10, Rect{100, 100, 300, 300});
     OpenDialog(5, 10, Rect{100, 320, 300, 520});
+    OpenDialog(4, 10, Rect{320, 100, 520, 300});  // the tools below the operations
     ResetTileListRecords();
-    for (int16_t w : {int16_t(3), int16_t(5)}) {
+    for (int16_t w : {int16_t(3), int16_t(4), int16_t(5)}) {
       tiletest::LayOutTileRows(w, 5);
       kvtest::SetTestItemRect(w, 1, Rect{0, 0, 12, 60});
       kvtest::SetTestItemRect(w, 2, Rect{190, 0, 202, 60});
     }
     WireWindowClicks();
+    // A control-click is the dialog layer's, which hands it to the list's item handler.
+    WireDialogEvents();
+    // No process dialog opens here, whatever an earlier test left registered.
+    SetProcessDialogOpener(false, nullptr);
+    SetProcessDialogOpener(true, nullptr);
     // A closed page's object goes with its window, as the shell's wiring has it.
     WindowTableHooks table = GetWindowTableHooks();
     table.deleteObject = [](void* object, int16_t) { delete static_cast<CWind*>(object); };
@@ -140,6 +154,10 @@ class BuildPageListClicks : public ShellWindowTest {
     SetWindowClickHooks(savedClicks_);
     for (int16_t n = 3; n <= 5; ++n) RegisterWindowKeyHandler(n, KeyStage::kKeySlot, nullptr);
     ClearWindowClickRegistries();
+    ClearDialogItemHitHandlers();
+    SetToolkitHooks(savedToolkit_);
+    SetPendingCallHooks(savedPending_);
+    for (int16_t t = 1; t <= 20; ++t) SetToolListFlags(t, 0);
     SetProcessTileHooks(ProcessTileHooks{});
     CommitUndoStates();
     ResetUndoManager();
@@ -172,7 +190,10 @@ class BuildPageListClicks : public ShellWindowTest {
   // A press on `item` of the window posted to the queue and played by the event loop; the
   // lists' tracking reads the mouse held there, then moved to `release`, and let go there.
   static void ClickThroughTheQueue(int16_t window, int16_t item, int16_t release, uint16_t modifiers) {
-    const Point from = ItemCentre(window, item), to = ItemCentre(window, release);
+    DragThroughTheQueue(window, item, ItemCentre(window, release), modifiers);
+  }
+  static void DragThroughTheQueue(int16_t window, int16_t item, Point to, uint16_t modifiers) {
+    const Point from = ItemCentre(window, item);
     ForgetLastClick();  // each press is a click of its own, never the second of a double click
     SelectWindow(GetWindowOfNumber(window));
     ASSERT_EQ(GetWindowNumber(FrontWindow()), window);
@@ -194,6 +215,8 @@ class BuildPageListClicks : public ShellWindowTest {
   }
 
   WindowClickHooks savedClicks_;
+  ToolkitHooks savedToolkit_;
+  PendingCallHooks savedPending_;
   int16_t wizard_ = -1, savedApp_ = -1, savedWizard_ = -1;
 };
 
@@ -220,12 +243,14 @@ TEST_F(BuildPageListClicks, EveryClickInTheOperationOrProcessListBringsThePageUp
       {"operations: a selected tile dragged to the empty row", 3, 3, 6, 0, {1}, {4}, true},
       {"operations: an empty row clears the selection", 3, 7, 7, 0, {1}, {}, false},
       {"operations: the down arrow scrolls", 3, 2, 2, 0, {}, {}, false},
+      {"operations: a control-click selects the row for its menu", 3, 4, 4, controlKey, {}, {2}, true},
       {"processes: a plain click", 5, 4, 4, 0, {}, {2}, false},
       {"processes: shift extends from the anchor", 5, 4, 4, shiftKey, {1}, {1, 2}, false},
       {"processes: the command key toggles a tile off", 5, 3, 3, cmdKey, {1, 2}, {2}, false},
       {"processes: a selected tile dragged to the empty row", 5, 3, 6, 0, {1}, {4}, false},
       {"processes: an empty row clears the selection", 5, 7, 7, 0, {1}, {}, false},
       {"processes: the down arrow scrolls", 5, 2, 2, 0, {}, {}, false},
+      {"processes: a control-click selects the row for its menu", 5, 4, 4, controlKey, {}, {2}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -266,6 +291,52 @@ TEST_F(BuildPageListClicks, EveryClickInTheOperationOrProcessListBringsThePageUp
     const std::set<int16_t> selected = c.window == 3 ? tiletest::SelectedOps() : SelectedProcesses();
     EXPECT_EQ(selected, c.selectedAfter) << "the click did what it does in the list";
     EXPECT_EQ(Shown(), Expected(true, c.operationSelected));
+  }
+}
+
+// A drop on a process row that gives the process what it lacked completes it, without a notice
+// from the process store: the page shows it at once, before any click in a list. A tool comes
+// from the tool list, dragged through the event loop; a kind tile comes through the CAM palette's
+// drop handler.
+TEST_F(BuildPageListClicks, ADropThatCompletesAProcessBringsThePageUpToDateAtOnce) {
+  struct Case {
+    const char* name;
+    bool toolDrop;
+  };
+  for (const Case& c : {Case{"a tool dragged from the tool list", true}, Case{"a kind tile of the CAM palette", false}}) {
+    SCOPED_TRACE(c.name);
+    DisposeWizard(kHoleWizard);
+    DisposeOpList();
+    ASSERT_TRUE(LoadOpList());
+    ResetOpTileModel();
+    DisposeProcessList();
+    ResetProcessGroups();
+    InitProcessList();
+    ResetUndoManager();
+    for (int16_t w : {int16_t(4), int16_t(5)}) GetTileList(w).firstVisible = 1;
+    // Two processes, each lacking what the drop brings: a drilling process without a tool, or a
+    // process with a tool and no kind yet.
+    for (int16_t n : {int16_t(1), int16_t(2)}) {
+      NewProcessSlot(n);
+      SetProcessStatus(n, 1);
+      SetProcessMachineType(n, 0);
+      SetProcessType(n, c.toolDrop ? 0 : 5, true);
+      if (!c.toolDrop) SetProcessTool(n, 3);
+    }
+    ASSERT_TRUE(OpenBuildPage());
+    ASSERT_EQ(Shown(), Expected(false, false));
+    if (c.toolDrop) {
+      // Tool 1's tile pressed and dropped on the row of process 2.
+      DragThroughTheQueue(4, 3, ItemCentre(5, 4), 0);
+    } else {
+      const int32_t savedMachine = GetCAMPalette().machineType;
+      GetCAMPalette().machineType = 0;  // the mill palette
+      AssignDroppedPaletteTile(2, false, false, 1);  // the drilling tile on process 2
+      GetCAMPalette().machineType = savedMachine;
+    }
+    ASSERT_EQ(GetProcessStatus(2), 2) << "the drop completed the process";
+    EXPECT_EQ(GetProcessStatus(1), 1);
+    EXPECT_EQ(Shown(), Expected(true, false));
   }
 }
 

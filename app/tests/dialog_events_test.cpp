@@ -606,8 +606,8 @@ TEST_F(DialogEventsTest, AnItemHitReachesTheObjectFirstThenTheWindowsHandler) {
 }
 
 TEST_F(DialogEventsTest, TheShellsWindowsWithoutAnObjectHaveTheirHandlers) {
-  for (int16_t n : {16, 17, 43, 44, 51, 67, 83, 88, 95, 104, 122}) EXPECT_TRUE(HasDialogItemHitHandler(n)) << n;
-  for (int16_t n : {0, 3, 30, 200}) EXPECT_FALSE(HasDialogItemHitHandler(n)) << n;
+  for (int16_t n : {3, 4, 5, 16, 17, 43, 44, 51, 67, 83, 88, 95, 104, 122}) EXPECT_TRUE(HasDialogItemHitHandler(n)) << n;
+  for (int16_t n : {0, 6, 30, 200}) EXPECT_FALSE(HasDialogItemHitHandler(n)) << n;
   // A click on a check box of the defaults-only window 104 flips it through its handler.
   std::vector<DitlItem> items(6, TestItem(userItem));
   items[4] = TestItem(uint8_t(ctrlItem + chkCtrl), Rect{10, 10, 26, 120}, "switch");

@@ -2,6 +2,7 @@
 // The mouse and the operation table as the tile-list tests drive them: the pump that plays the
 // mouse states a drag reads, a tile item's point on the screen, a press and release through a
 // list's click handler, and the operations that stand in a list (number -> tool).
+#include "app/event_loop.h"
 #include "app/tests/test_dialog.h"
 #include "app/tile_lists.h"
 #include "app/window_helpers.h"
@@ -92,6 +93,20 @@ inline void QuickClickTile(TileClickHandler click, int16_t window, int16_t item,
   SetMouseState(at, false);
   EventRecord e = MouseDownAt(at, modifiers, when);
   EXPECT_TRUE(click(item, &e));
+}
+
+// A press at a global point posted to the event queue and played by the event loop, with the
+// window under it brought to the front first; the button is up again before anything looks, so
+// nothing is dragged.
+inline void PostQuickClick(int16_t window, Point at, uint16_t modifiers = 0, uint32_t when = 0) {
+  SelectWindow(GetWindowOfNumber(window));
+  ASSERT_EQ(GetWindowNumber(FrontWindow()), window);
+  SetMouseState(at, false);
+  SetKeyModifiers(modifiers);
+  ASSERT_EQ(PostEventRecord(MouseDownAt(at, modifiers, when)), noErr);
+  EventRecord pending{};
+  for (int i = 0; i < 8 && EventAvail(everyEvent, &pending); ++i) RunEventLoopOnce();
+  SetKeyModifiers(0);
 }
 
 // A step of a clicked sequence: the pressed item, the release item, the modifiers.

@@ -18,6 +18,9 @@
 #include "app/event_loop.h"
 #include "app/key_commands.h"
 #include "app/tile_moves.h"
+#include "app/utility_windows.h"
+#include "app/window_openers.h"
+#include "platform/native_windows.h"
 #include "platform/windows.h"
 #include "toolkit/items/dlog_items.h"
 #include "document/op_persist.h"
@@ -299,6 +302,67 @@ TEST_F(TileClicks, APlainDoubleClickOpensTheOperationsGroupAndClosesTheProcessDi
   SetOpKindHooks(OpKindHooks{});
 }
 
+// A plain double click on an operation's tile, played by the event loop, opens the operation's own
+// dialog (the operation data window, without the process dialog) after its group is loaded, and
+// the palette buttons follow the group whether the program or a plug-in loaded it.
+std::vector<std::pair<int16_t, bool>> gOperationWindows;  // operation, with the process dialog
+int gPaletteRefreshes = 0;
+
+TEST_F(TileClicks, APlainDoubleClickThroughTheQueueOpensTheOperationsDialogWithThePalettesUpToDate) {
+  struct Case {
+    const char* name;
+    const char* customName;  // "" a standard operation
+  };
+  const Case cases[] = {
+      {"a standard operation", ""},
+      {"a custom operation whose plug-in loads the group itself", "acme.probe"},
+  };
+  WireWindowClicks();
+  const WindowOpenerHooks savedOpeners = GetWindowOpenerHooks();
+  WindowOpenerHooks openers = savedOpeners;
+  openers.openOperationWindow = [](int16_t op, bool withProcess) { gOperationWindows.emplace_back(op, withProcess); };
+  SetWindowOpenerHooks(openers);
+  const UtilityWindowHooks savedUtility = GetUtilityWindowHooks();
+  UtilityWindowHooks utility = savedUtility;
+  utility.selectionRefresh = [] { ++gPaletteRefreshes; };
+  SetUtilityWindowHooks(utility);
+  OpServiceHooks services = GetOpServiceHooks();
+  services.customTypeEvent = [](const char* name, int32_t event, int32_t, int32_t, int32_t* answer) {
+    if (std::string(name) != "acme.probe") return false;
+    if (answer) *answer = event == 0 ? 1 : 0;  // it loads the group
+    return true;
+  };
+  SetOpServiceHooks(services);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DisposeOpList();
+    ASSERT_TRUE(LoadOpList());
+    ResetOpTileModel();
+    SetOpDataWindowOp(0);
+    MakeOps({{1, 10}, {2, 20}});
+    trOpInfo info{};
+    GetOpInfo(&info, 2);
+    info.setCustomName(c.customName);
+    SetOpInfo(2, info);
+    gOperationWindows.clear();
+    gPaletteRefreshes = 0;
+    ForgetLastClick();
+    tiletest::PostQuickClick(3, At(4), 0, 100);
+    ASSERT_TRUE(gOperationWindows.empty()) << "a single click opens nothing";
+    gPaletteRefreshes = 0;
+    tiletest::PostQuickClick(3, At(4), 0, 105);
+    EXPECT_EQ(gOperationWindows, (std::vector<std::pair<int16_t, bool>>{{2, false}}));
+    EXPECT_EQ(GetOpDataWindowOp(), 2) << "the operation is the one its dialog shows";
+    EXPECT_EQ(gPaletteRefreshes, 1);
+  }
+  SetOpDataWindowOp(0);
+  SetOpServiceHooks(OpServiceHooks{});
+  SetUtilityWindowHooks(savedUtility);
+  SetWindowOpenerHooks(savedOpeners);
+  for (int16_t n = 3; n <= 5; ++n) RegisterWindowKeyHandler(n, KeyStage::kKeySlot, nullptr);
+  ClearWindowClickRegistries();
+}
+
 // ---- The scroll arrows -----------------------------------------------------------------------
 
 // The clock runs one tick per look at the input; the button stays down until gRelease.
@@ -363,6 +427,20 @@ TEST_F(ScrollArrows, AHeldArrowScrollsAfterTheDelayAndThenEveryTenTicks) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Hold(c.arrow, c.at, c.ticks, c.first), c.firstAfter);
   }
+}
+
+// In native mode the row a scroll brings into view is invalidated and the list drawn at once: once
+// the arrow is let go, nothing of the list's content waits for the next update.
+TEST_F(ScrollArrows, AfterTheReleaseNothingOfTheListWaitsForAnUpdate) {
+  ZMKXSetNativeModeForTests(true);
+  WindowPtr w = GetWindowOfNumber(3);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Hold(2, At(2), 1), 2);
+  RgnHandle pending = NewRgn();
+  GetWindowUpdateRgn(w, pending);
+  EXPECT_TRUE(EmptyRgn(pending));
+  DisposeRgn(pending);
+  ZMKXSetNativeModeForTests(false);
 }
 
 TEST_F(ScrollArrows, TheKeysAndTheWheelScrollATileOrAPage) {

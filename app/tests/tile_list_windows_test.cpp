@@ -7,8 +7,24 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "app/dialog_events.h"
+#include "app/key_commands.h"
+#include "app/pending_calls.h"
+#include "app/process_tiles.h"
+#include "app/tests/tile_click_support.h"
+#include "app/window_clicks.h"
+#include "document/op_persist.h"
+#include "document/op_services.h"
+#include "document/op_tile_list_state.h"
+#include "document/operations.h"
+#include "document/process_groups.h"
+#include "pathdata/store/path_tables.h"
+#include "tools/part/tool_list.h"
 #include "app/event_pending.h"
 #include "app/offscreen_ports.h"
 #include "app/tests/shell_window_fixture.h"
@@ -454,6 +470,40 @@ TEST_F(TileListWindows, TheEdgeWindowsAndArrowsShowTheirPictures) {
   EXPECT_EQ(PixelAt(w, mid, int16_t(down.top + 13)), kArrowFace);
 }
 
+// A list scrolled by one tile shows the tile that came into view in the row the others uncovered:
+// the strip is filled from the edge window's image of that tile as the rows slide, in the
+// image's own colours.
+TEST_F(TileListWindows, ATileScrolledIntoViewIsDrawnInTheRowItUncovers) {
+  const int32_t silent = qvi_GetSilent();
+  qvi_SetSilent(0);
+  SetTileListProcs(3, TileListProcs{RedFace, nullptr});
+  SetOpsTileCount(5);
+  struct Case {
+    const char* what;
+    bool down;
+    int16_t first, firstAfter;
+    int16_t row;  // the item the new tile shows in
+  };
+  const Case cases[] = {{"down: the bottom row", true, 1, 2, 7}, {"up: the top row", false, 3, 2, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TileList& l = GetTileList(3);
+    l.firstVisible = c.first;
+    DrawTileList(l, true);
+    DrawTileListNeighbours(l);
+    WindowPtr w = GetWindowOfNumber(3);
+    Rect r{};
+    ASSERT_TRUE(TKGetItemRect(3, c.row, &r));
+    const int16_t h = int16_t((r.left + r.right) / 2), v = int16_t((r.top + r.bottom) / 2);
+    ASSERT_EQ(PixelAt(w, h, v), kRed) << "the row shows a tile before";
+    ScrollTileListBy(3, false, c.down);
+    EXPECT_EQ(l.firstVisible, c.firstAfter);
+    EXPECT_EQ(PixelAt(w, h, v), kRed) << "the tile that came in";
+  }
+  SetTileListProcs(3, TileListProcs{});
+  qvi_SetSilent(silent);
+}
+
 // The arrow held: pressed while the mouse is on it, the page picture beyond it, at rest after.
 uint32_t gTick = 0, gReleaseAt = 0;
 Point gHeld{};
@@ -500,6 +550,111 @@ TEST_F(TileListWindows, AHeldArrowShowsItsPressedAndPagePictures) {
   SetEventSourcePump(nullptr);
   SetTickSource(nullptr);
   SetMouseState(Point{0, 0}, false);
+}
+
+// The lists as the program makes them, with the control-click posted to the event queue: the
+// dialog layer reports the row or the arrow as an item hit, and the list's own item handler
+// selects the row and runs the window's context menu; an arrow's control-click runs the menu
+// instead of scrolling.
+std::vector<std::pair<int16_t, bool>> gMenus;  // window, selection flag
+
+class TileListItemHits : public TileListWindows {
+ protected:
+  void SetUp() override {
+    TileListWindows::SetUp();
+    if (HasFatalFailure()) return;
+    const std::string part = root_ + "item-hits.kvx";
+    createresfile(part.c_str());
+    refnums.docRefNum = openresfile(part.c_str(), fsRdWrPerm);
+    ASSERT_GT(refnums.docRefNum, 0);
+    ASSERT_EQ(LoadPathTables(), noErr);
+    ASSERT_TRUE(LoadOpList());
+    ResetOpTileModel();
+    DisposeProcessList();
+    ResetProcessGroups();
+    InitProcessList();
+    OpServiceHooks tools;
+    tools.getToolStatus = [](int32_t tool) { return tool >= 1 && tool <= 3 ? 2 : 0; };
+    SetOpServiceHooks(tools);
+    gMenus.clear();
+    ProcessTileHooks menus;
+    menus.contextMenu = [](Point, int16_t window, bool selection) { gMenus.emplace_back(window, selection); };
+    SetProcessTileHooks(menus);
+    savedPending_ = GetPendingCallHooks();
+    savedClicks_ = GetWindowClickHooks();
+    WireDialogEvents();
+    WireWindowClicks();
+    SetOpsTileCount(5);
+    SetToolsTileCount(5);
+    SetProcessTileCount(5);
+    // Shown, as the program shows them once it has started.
+    for (int16_t n : {int16_t(3), int16_t(4), int16_t(5)}) ShowWindow(GetWindowOfNumber(n));
+  }
+  void TearDown() override {
+    ClearDialogItemHitHandlers();
+    for (int16_t n = 3; n <= 5; ++n) RegisterWindowKeyHandler(n, KeyStage::kKeySlot, nullptr);
+    ClearWindowClickRegistries();
+    SetWindowClickHooks(savedClicks_);
+    SetPendingCallHooks(savedPending_);
+    SetProcessTileHooks(ProcessTileHooks{});
+    SetOpServiceHooks(OpServiceHooks{});
+    for (int16_t t = 1; t <= 20; ++t) SetToolListFlags(t, 0);
+    SetCurrentProcess(0);
+    DisposeProcessList();
+    DisposeOpList();
+    ResetPathTables();
+    ResetOpTileModel();
+    if (refnums.docRefNum > 0) CloseResFile(refnums.docRefNum);
+    refnums.docRefNum = -1;
+    TileListWindows::TearDown();
+  }
+  static std::set<int16_t> Selected(int16_t window) {
+    const TileList& l = GetTileList(window);
+    std::set<int16_t> s;
+    for (int16_t i = 1; i <= 20; ++i)
+      if (GetTileFlags(l, i) & kTileSelected) s.insert(i);
+    return s;
+  }
+  PendingCallHooks savedPending_;
+  WindowClickHooks savedClicks_;
+};
+
+TEST_F(TileListItemHits, AControlClickOnARowOrAnArrowReachesItsListThroughTheDialogLayer) {
+  tiletest::MakeOps({{1, 1}, {2, 2}, {3, 3}});
+  for (int16_t n : {int16_t(1), int16_t(2), int16_t(3)}) {
+    NewProcessSlot(n);
+    SetProcessStatus(n, 1);
+    SetProcessMachineType(n, 0);
+    SetProcessType(n, 0, true);
+    SetProcessTool(n, 1);
+  }
+  struct Case {
+    const char* what;
+    int16_t window, item;
+    int16_t first;  // the first index shown, before and after
+    std::set<int16_t> selected;
+  };
+  const Case cases[] = {
+      {"an operation's row", 3, 4, 1, {2}},
+      {"a tool's row", 4, 5, 1, {3}},
+      {"a process's row", 5, 3, 1, {1}},
+      {"the operations' down arrow", 3, 2, 1, {}},
+      {"the processes' up arrow", 5, 1, 2, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int16_t w : {int16_t(3), int16_t(4), int16_t(5)}) {
+      DeselectAllTiles(GetTileList(w));
+      GetTileList(w).firstVisible = 1;
+    }
+    GetTileList(c.window).firstVisible = c.first;
+    gMenus.clear();
+    ForgetLastClick();
+    tiletest::PostQuickClick(c.window, tiletest::ItemCentre(c.window, c.item), controlKey);
+    EXPECT_EQ(Selected(c.window), c.selected);
+    EXPECT_EQ(gMenus, (std::vector<std::pair<int16_t, bool>>{{c.window, false}}));
+    EXPECT_EQ(GetTileList(c.window).firstVisible, c.first) << "a control-click scrolls nothing";
+  }
 }
 
 }  // namespace

@@ -19,8 +19,10 @@
 #include "document/undo/undo_manager.h"
 #include "pathdata/store/path_tables.h"
 #include "platform/events.h"
+#include "platform/resource_records.h"
 #include "services/res_access.h"
 #include "services/run_mode.h"
+#include "toolkit/dlog/cdlog.h"
 #include "toolpaths/holes/hole_tables.h"
 
 #include <map>
@@ -343,7 +345,9 @@ class ProcessTitles : public shelltest::ShellWindowTest {
     MakeResFile(root_ + "titles.rsc",
                 {{FourCC("STR#"), 50, StrList({"", "", "", "", "", "", "", "Process", "", "", "", "Operation"})},
                  {FourCC("STR#"), 330, StrList({"Drill", "Contour", "Pocket", "Thread", "Surface"})},
-                 {FourCC("STR#"), 331, StrList({"Contour", "Rough", "Thread", "Drill", "Utility"})}});
+                 {FourCC("STR#"), 331, StrList({"Contour", "Rough", "Thread", "Drill", "Utility"})},
+                 {FourCC("DLOG"), kShownDlog, ShownDialogRecord()},
+                 {FourCC("DITL"), kShownDlog, EncodeDitl(DitlRecord{})}});
     strings_ = openresfile((root_ + "titles.rsc").c_str(), fsRdPerm);
     ASSERT_GT(strings_, 0);
     // The titles' lists are the language file's texts.
@@ -381,7 +385,62 @@ class ProcessTitles : public shelltest::ShellWindowTest {
     return title;
   }
   int16_t strings_ = -1;
+  static constexpr int16_t kShownDlog = 930;
+  static std::vector<uint8_t> ShownDialogRecord() {
+    DlogRecord d;
+    d.bounds = {100, 100, 300, 400};
+    d.procID = movableDBoxProc;
+    d.visible = true;
+    d.itemsID = kShownDlog;
+    d.title = "Shown";
+    return EncodeDlog(d);
+  }
 };
+
+// A plug-in's process window in slot 214: it keeps the titles it is given through its object.
+class ShownProcessWindow : public CDlog {
+ public:
+  ShownProcessWindow() : CDlog(930, 214, false) {}
+  void SetTitle(const char* text) override {
+    titles.push_back(text ? text : "");
+    CDlog::SetTitle(text);
+  }
+  std::vector<std::string> titles;
+};
+
+TEST_F(ProcessTitles, WithoutItsDialogALatheProcessTitlesTheShownProcessWindowThroughItsObject) {
+  struct Case {
+    int32_t machine, kind;
+    int16_t ownDialog;  // opened for the case, 0 none
+    std::vector<std::string> titles;
+  };
+  const std::vector<Case> cases = {
+      {1, 1, 0, {"Process #4 Rough"}},
+      {1, 4, 0, {"Process #4 Utility"}},
+      {1, 2, 70, {}},  // its own dialog takes the title
+      {0, 2, 0, {}},   // a mill process leaves the window alone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.machine << "/" << c.kind);
+    DisposeProcessList();
+    ClearProcessList();
+    Make(4, c.machine, c.kind);
+    auto* shown = new ShownProcessWindow;
+    ASSERT_TRUE(shown->HasWindow());
+    ASSERT_EQ(DialogObjectOf(214), shown);
+    if (c.ownDialog) OpenDialog(c.ownDialog, 3);
+    GetTileList(5).refresh(4);
+    EXPECT_EQ(shown->titles, c.titles);
+    if (!c.titles.empty()) {
+      EXPECT_EQ(Title(214), c.titles.back());
+    }
+    if (c.ownDialog) {
+      EXPECT_EQ(Title(c.ownDialog), "Process #4 Thread");
+    }
+    delete shown;
+    ClearWindowTable();
+  }
+}
 
 TEST_F(ProcessTitles, TheOperationListTitlesTheUtilityWindowForALatheUtilityOperation) {
   ASSERT_EQ(LoadPathTables(), noErr);
