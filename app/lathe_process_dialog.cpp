@@ -69,6 +69,8 @@ bool Prepare(trOpInfo& info, int32_t kind, int16_t mode, int32_t previousKind) {
         return false;
       }
       if (!fresh && !changed) return false;
+      // The record's lathe conversion is the sections' own: each fixes up what it loads
+      // (LoadProcessDefaults), and a new lathe process carries no flags of its own beyond them.
       Load(info, kind == kContour ? kContourDefaults : kRoughDefaults);
       Load(info, kRoughSecondDefaults);
       if (changed && previousKind == (kind == kContour ? kRough : kContour)) RebuildMarkers();
