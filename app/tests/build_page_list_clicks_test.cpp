@@ -143,6 +143,17 @@ class BuildPageListClicks : public ShellWindowTest {
     refnums.appRefNum = wizard_;
     refnums.wizardRefNum = wizard_;
   }
+  // Each case starts from no wizard page, empty operation and process lists and no undo.
+  void FreshLists() {
+    DisposeWizard(kHoleWizard);
+    DisposeOpList();
+    ASSERT_TRUE(LoadOpList());
+    ResetOpTileModel();
+    DisposeProcessList();
+    ResetProcessGroups();
+    InitProcessList();
+    ResetUndoManager();
+  }
   void TearDown() override {
     DisposeWizard(kHoleWizard);
     ClearQueuedMouseStates();
@@ -254,14 +265,7 @@ TEST_F(BuildPageListClicks, EveryClickInTheOperationOrProcessListBringsThePageUp
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DisposeWizard(kHoleWizard);
-    DisposeOpList();
-    ASSERT_TRUE(LoadOpList());
-    ResetOpTileModel();
-    DisposeProcessList();
-    ResetProcessGroups();
-    InitProcessList();
-    ResetUndoManager();
+    ASSERT_NO_FATAL_FAILURE(FreshLists());
     GetTileList(3).firstVisible = 1;
     GetTileList(5).firstVisible = 1;
     tiletest::MakeOps({{1, 10}, {2, 20}, {3, 30}});
@@ -305,14 +309,7 @@ TEST_F(BuildPageListClicks, ADropThatCompletesAProcessBringsThePageUpToDateAtOnc
   };
   for (const Case& c : {Case{"a tool dragged from the tool list", true}, Case{"a kind tile of the CAM palette", false}}) {
     SCOPED_TRACE(c.name);
-    DisposeWizard(kHoleWizard);
-    DisposeOpList();
-    ASSERT_TRUE(LoadOpList());
-    ResetOpTileModel();
-    DisposeProcessList();
-    ResetProcessGroups();
-    InitProcessList();
-    ResetUndoManager();
+    ASSERT_NO_FATAL_FAILURE(FreshLists());
     for (int16_t w : {int16_t(4), int16_t(5)}) GetTileList(w).firstVisible = 1;
     // Two processes, each lacking what the drop brings: a drilling process without a tool, or a
     // process with a tool and no kind yet.

@@ -15,20 +15,6 @@ using namespace replaytest;
 
 namespace {
 
-CFeature Arc(TPt3d s, TPt3d e, TPt3d c, int32_t dir) {
-  CFeature f;
-  f.set_type(kFeatCircle);
-  f.set_start(s);
-  f.set_end(e);
-  auto& a = f.u.std_feat.feat_type.acircle;
-  a.radius = std::hypot(s.x - c.x, s.y - c.y);
-  a.centre[0] = c.x;
-  a.centre[1] = c.y;
-  a.centre[2] = c.z;
-  a.direction = dir;
-  return f;
-}
-
 // An axis move of one axis by an amount from where it stands when the move is loaded.
 CFeature AxisMoveBy(const char* axis, double amount) {
   AxisMoveList list;
@@ -111,9 +97,9 @@ std::vector<Program> LazyPose::Programs() {
   const double z = -0.1;
   return {
       {"lines and arcs",
-       {Move(kFeatLine, {0, 0, z}, {2, 0, z}), Arc({2, 0, z}, {2, 2, z}, {2, 1, z}, 1),
+       {Move(kFeatLine, {0, 0, z}, {2, 0, z}), ArcAbout({2, 0, z}, {2, 2, z}, {2, 1, z}, 1),
         Move(kFeatLine, {2, 2, z}, {0, 2, z}), Move(kFeatLine, {0, 2, z}, {0, 0, z})},
-       {Move(kFeatLine, {0, 0, z}, {1, 1, z}), Arc({1, 1, z}, {3, 1, z}, {2, 1, z}, -1)},
+       {Move(kFeatLine, {0, 0, z}, {1, 1, z}), ArcAbout({1, 1, z}, {3, 1, z}, {2, 1, z}, -1)},
        1},
       {"rapids after lines",
        {Move(kFeatLine, {0, 0, z}, {2, 0, z}), Move(kFeatLine, {2, 0, z}, {2, 3, z}),

@@ -19,20 +19,6 @@ using namespace replaytest;
 
 namespace {
 
-CFeature Arc(TPt3d s, TPt3d e, TPt3d c, int32_t dir) {
-  CFeature f;
-  f.set_type(kFeatCircle);
-  f.set_start(s);
-  f.set_end(e);
-  auto& a = f.u.std_feat.feat_type.acircle;
-  a.radius = std::hypot(s.x - c.x, s.y - c.y);
-  a.centre[0] = c.x;
-  a.centre[1] = c.y;
-  a.centre[2] = c.z;
-  a.direction = dir;
-  return f;
-}
-
 bool Near(const TPt3d& a, const TPt3d& b, double tol = 1e-6) {
   return std::fabs(a.x - b.x) < tol && std::fabs(a.y - b.y) < tol && std::fabs(a.z - b.z) < tol;
 }
@@ -105,7 +91,7 @@ TEST_F(Replay, ResetPlacesTheFlowOnItsFirstOperationWithTheLastToolMounted) {
 TEST_F(Replay, MillOperationStepsThroughItsBodyAndPosesTheTree) {
   OpWithPath(1, Contour(1, 0), 1,
              {Move(kFeatRapid, {0, 0, 1}, {1, 1, 1}), Move(kFeatLine, {1, 1, 1}, {1, 1, -0.1}),
-              Move(kFeatLine, {1, 1, -0.1}, {3, 1, -0.1}), Arc({3, 1, -0.1}, {3, 3, -0.1}, {3, 2, -0.1}, 1),
+              Move(kFeatLine, {1, 1, -0.1}, {3, 1, -0.1}), ArcAbout({3, 1, -0.1}, {3, 3, -0.1}, {3, 2, -0.1}, 1),
               Move(kFeatRapid, {3, 3, -0.1}, {3, 3, 1})});
   ProgItr itr;
   itr.Reset(ProgItrSettings{});
@@ -168,7 +154,7 @@ TEST_F(Replay, ZPassesAndOriginsRepeatTheBodyInOrder) {
 
 TEST_F(Replay, DrillHolesReplayAsMovesAfterAMillingOperation) {
   OpWithPath(1, Contour(1, 0), 1,
-             {Move(kFeatLine, {0, 0, -0.1}, {2, 0, -0.1}), Arc({2, 0, -0.1}, {2, 2, -0.1}, {2, 1, -0.1}, 1)});
+             {Move(kFeatLine, {0, 0, -0.1}, {2, 0, -0.1}), ArcAbout({2, 0, -0.1}, {2, 2, -0.1}, {2, 1, -0.1}, 1)});
   OpWithPath(2, Drill(0, 0.1, 1.0), 1,
              {Point({1, 1, -0.5}), Point({4, 1, -0.5}), Move(kFeatRapid, {4, 1, -0.5}, {4, 1, 1})});
   ProgItr itr;
@@ -969,7 +955,7 @@ TEST_F(Replay, AFlowHoldsNoElementWhileItsLoadCallsOutOrAfterItsLastLoad) {
       {"lines", {Move(kFeatLine, {0, 0, 0}, {1, 0, 0})}, {Move(kFeatLine, {1, 0, 0}, {1, 1, 0})}},
       {"a rapid last", {Move(kFeatLine, {0, 0, 0}, {1, 0, 0}), Move(kFeatRapid, {1, 0, 0}, {1, 0, 1})},
        {Move(kFeatLine, {1, 0, 1}, {2, 0, 1}), Move(kFeatRapid, {2, 0, 1}, {2, 0, 2})}},
-      {"an arc last", {Arc({0, 0, 0}, {2, 0, 0}, {1, 0, 0}, 1)}, {Arc({2, 0, 0}, {0, 0, 0}, {1, 0, 0}, 1)}},
+      {"an arc last", {ArcAbout({0, 0, 0}, {2, 0, 0}, {1, 0, 0}, 1)}, {ArcAbout({2, 0, 0}, {0, 0, 0}, {1, 0, 0}, 1)}},
       {"a consumed marker last", {Move(kFeatLine, {0, 0, 0}, {1, 0, 0}), NamedMarker("MRK.PI.ParkLoc")},
        {Move(kFeatLine, {1, 0, 0}, {1, 1, 0}), NamedMarker("MRK.PI.ClearIncidental")}},
       {"a marker between", {NamedMarker("MRK.PI.ParkLoc"), Move(kFeatLine, {0, 0, 0}, {1, 0, 0})},

@@ -132,6 +132,22 @@ class ReplayTest : public opstest::OpsTest {
 
 // The position of the flow's tool in the frame of its work piece's part datum, where the replay
 // poses toolpaths; far away when the flow has no tool or work piece.
+// An arc from s to e about c (the centre's z kept), its radius taken from the start; dir is the
+// record's direction.
+inline CFeature ArcAbout(TPt3d s, TPt3d e, TPt3d c, int32_t dir) {
+  CFeature f;
+  f.set_type(kFeatCircle);
+  f.set_start(s);
+  f.set_end(e);
+  auto& a = f.u.std_feat.feat_type.acircle;
+  a.radius = std::hypot(s.x - c.x, s.y - c.y);
+  a.centre[0] = c.x;
+  a.centre[1] = c.y;
+  a.centre[2] = c.z;
+  a.direction = dir;
+  return f;
+}
+
 inline TPt3d ToolInPart(ProgItr& itr, int32_t flow) {
   const FlowInfo* f = itr.flow_info(flow);
   TGState* g = itr.tg_state(f->CurTG);

@@ -18,17 +18,6 @@ using namespace replaytest;
 
 namespace {
 
-CFeature Arc(TPt3d s, TPt3d e, TPt3d c, int32_t dir) {
-  CFeature f;
-  f.set_type(kFeatCircle);
-  f.set_start(s);
-  f.set_end(e);
-  SetFeatureCentre(f, c);
-  f.u.std_feat.feat_type.acircle.radius = std::hypot(s.x - c.x, s.y - c.y);
-  f.u.std_feat.feat_type.acircle.direction = dir;
-  return f;
-}
-
 CFeature LineIJK(TPt3d s, TPt3d e, TPt3d a, TPt3d b) {
   CFeature f;
   f.set_type(kFeatLineIJK);
@@ -71,9 +60,9 @@ class ProgItrMoveApi : public ReplayTest {
     const double past = 90.0 + std::atan(off) * 180.0 / M_PI;
     expect_ = {
         {Move(kFeatLine, {0, 0, -1}, {1, 0, -1}), 2, "LINE"},
-        {Arc({1, 0, -1}, {-1, 0, -1}, {0, 0, -1}, 1), 3, "CIRCLE", 0, 180},
-        {Arc({-1, 0, -1}, {0, 1, -1}, {0, 0, -1}, 0), 3, "CIRCLE", 180, 90},
-        {Arc({0, 1, -1}, {-off, 1, -1}, {0, 0, -1}, 1), 3, "CIRCLE", 90, past + 360},
+        {ArcAbout({1, 0, -1}, {-1, 0, -1}, {0, 0, -1}, 1), 3, "CIRCLE", 0, 180},
+        {ArcAbout({-1, 0, -1}, {0, 1, -1}, {0, 0, -1}, 0), 3, "CIRCLE", 180, 90},
+        {ArcAbout({0, 1, -1}, {-off, 1, -1}, {0, 0, -1}, 1), 3, "CIRCLE", 90, past + 360},
         {Move(kFeatRapid, {0, 1, -1}, {0, 1, 1}), 8, "RAPID"},
         {LineIJK({0, 1, 1}, {2, 1, 1}, {0, 0, 1}, {0, 0.6, 0.8}), 7, "LINE XYZIJK"},
         {Dwell(2.5), 14, "DWELL"},
