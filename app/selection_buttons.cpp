@@ -29,6 +29,7 @@
 #include "solids/dialogs/sweep_dialog.h"
 #include "solids/selection/solid_list.h"
 #include "toolkit/dlog/cdlog.h"
+#include "toolkit/draw/item_drawing.h"
 #include "ui/dialogs/small_dialogs.h"
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
@@ -292,7 +293,12 @@ void UpdateSelectionButtons(int16_t window) {
 void UpdateDeleteButton() {
   if (!Exists(kListCommandPalette)) return;
   const bool rule = DeleteRule();
-  TKEnableItem(kListCommandPalette, 1, rule && gPaletteToolState != kBusyToolState);
+  const bool enabled = rule && gPaletteToolState != kBusyToolState;
+  const bool was = TKIsItemEnabled(kListCommandPalette, 1);
+  TKEnableItem(kListCommandPalette, 1, enabled);
+  // The picture button keeps its look until it is drawn again: dimmed or not, it is redrawn
+  // when its state changed.
+  if (was != enabled) TKInvalItem(kListCommandPalette, 1, 0, 0);
 }
 
 // ---- The CAM palette and posting -----------------------------------------------------------------

@@ -91,8 +91,8 @@ TEST_F(GeoClickRun, TheClickedLinesAreTheOnesDeleted) {
 }
 
 // The picture: the screen after a click on the rectangle's bottom side differs from the screen
-// without the click only along that side, which is drawn again from end to end in the
-// selection's pen (never the side's normal one); after a second click on empty space the screen is the unclicked one again. The
+// without the click only along that side (and in the delete button, which the selection
+// enables), which is drawn again from end to end in the selection's pen (never the side's normal one); after a second click on empty space the screen is the unclicked one again. The
 // run without a click is the reference image, made by the same program in the same run.
 TEST_F(GeoClickRun, ThePickedLineIsDrawnInTheSelectionPenAndNothingElseChanges) {
   // The geometry window's content under the menu bar and the toolbar.
@@ -123,10 +123,18 @@ TEST_F(GeoClickRun, ThePickedLineIsDrawnInTheSelectionPenAndNothingElseChanges) 
   // The side in the normal pen before the click, at its middle.
   const uint32_t normal = px(before, ScreenH(viewpart::kRectWidth / 2), row);
   ASSERT_NE(normal, px(before, ScreenH(viewpart::kRectWidth / 2), row - 5)) << "the side is drawn there";
-  int changed = 0, outside = 0, inNormalPen = 0, minX = before.width, maxX = -1;
+  // The delete button (window 8's item, the 32-pixel square 4 pixels inside the 40-pixel palette
+  // at the screen's bottom right corner) is enabled by the pick: it is drawn undimmed.
+  const int trashLeft = before.width - 36, trashTop = before.height - 36;
+  auto inTrash = [&](int x, int y) { return x >= trashLeft && x < trashLeft + 32 && y >= trashTop && y < trashTop + 32; };
+  int changed = 0, outside = 0, inNormalPen = 0, trashChanged = 0, minX = before.width, maxX = -1;
   for (int y = 0; y < before.height; ++y)
     for (int x = 0; x < before.width; ++x) {
       if (px(before, x, y) == px(picked, x, y)) continue;
+      if (inTrash(x, y)) {
+        ++trashChanged;
+        continue;
+      }
       ++changed;
       if (std::abs(y - row) > 2 || x < left - 2 || x > right + 2) ++outside;
       if (px(picked, x, y) == normal) ++inNormalPen;
@@ -134,6 +142,7 @@ TEST_F(GeoClickRun, ThePickedLineIsDrawnInTheSelectionPenAndNothingElseChanges) 
       maxX = std::max(maxX, x);
     }
   EXPECT_EQ(outside, 0) << "only the side changes";
+  EXPECT_GT(trashChanged, 0) << "the delete button is enabled by the selection";
   EXPECT_GE(changed, (right - left) / 2) << "the side is drawn again along its length";
   EXPECT_LE(minX, left + 8);
   EXPECT_GE(maxX, right - 8);

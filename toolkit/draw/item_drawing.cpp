@@ -237,6 +237,24 @@ void DrawTextPict(int16_t window, int16_t item, WindowPtr d, const TextPictField
   if (!enabled) TKDimRect(&box);
 }
 
+// The kinds whose drawing routine shows the disabled look (the picture dimmed) itself.
+bool DrawsItsDisabledLook(int32_t kind) {
+  switch (kind) {
+    case kTKPictureButton:
+    case kTKPictureCOCO:
+    case kTKTextPictCOCO:
+    case kTKTextPictButton:
+    case kTKUserButton:
+    case kTKGenButton:
+    case kTKTriButton:
+    case kTKQuadButton:
+    case kTKQuintButton:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool IsGenButtonKind(int32_t kind) {
   return kind == kTKGenButton || kind == kTKTriButton || kind == kTKQuadButton || kind == kTKQuintButton;
 }
@@ -358,7 +376,11 @@ void TKDrawGenButton(int16_t window, int16_t item) {
 void TKDrawItem(WindowPtr window, int16_t windowNumber, int16_t item, const ZMKXDrawItemHookData* data) {
   if (!window || TKDialogOf(windowNumber) != window || TKGetLastItem(windowNumber) < 1 || item < 1) return;
   const DlogItemRec* r = TKItemRec(windowNumber, item);
-  if (!r || !r->enabled) return;
+  if (!r) return;
+  // The toolbox draws nothing of a self-drawn picture item: this is its only drawing in an
+  // update, and its routine dims it while it is disabled. The toolbox's own controls are drawn
+  // by the toolbox, disabled look included.
+  if (!r->enabled && !DrawsItsDisabledLook(r->kind)) return;
   // The toolbox's drawing of a control item asked from here comes back as a request of its own:
   // the item is being drawn already.
   static std::vector<std::pair<WindowPtr, int16_t>> drawing;

@@ -530,7 +530,7 @@ TEST_F(ItemDrawing, TabsAndListsAreDrawnFromRecordsAtEitherAlignment) {
   }
 }
 
-TEST_F(ItemDrawing, TheDrawHookDrawsEnabledSelfDrawnItemsOnlyWhenTheDialogIsDrawn) {
+TEST_F(ItemDrawing, TheDrawHookDrawsSelfDrawnItemsOnlyWhenTheDialogIsDrawn) {
   ASSERT_EQ(ZMKXGetEventHook(5), TKEventHook);
   const Pixels blank = [] {
     Erase();
@@ -542,11 +542,14 @@ TEST_F(ItemDrawing, TheDrawHookDrawsEnabledSelfDrawnItemsOnlyWhenTheDialogIsDraw
   DrawDialog(Dlg());
   const Rect inner = Box(10);
   EXPECT_TRUE(Grab(GetWindowPort(Dlg()), Around(10)) == alone) << "drawn through the hook";
-  // Disabled: the hook leaves the item as the dialog manager drew it (a user item: nothing).
+  // Disabled: the dialog manager draws nothing of a user item, so the hook draws it as the
+  // button's own routine does in its disabled look.
   TKEnableItem(kWin, 10, false);
+  const Pixels dimmed = DrawAlone(10, TKDrawPictButton);
   Erase();
   DrawDialog(Dlg());
-  EXPECT_TRUE(Grab(GetWindowPort(Dlg()), inner) == blank);
+  EXPECT_TRUE(Grab(GetWindowPort(Dlg()), Around(10)) == dimmed) << "drawn dimmed through the hook";
+  EXPECT_FALSE(Grab(GetWindowPort(Dlg()), inner) == blank);
   // Stale records (the dialog has more items than records): nothing is drawn by the hook.
   TKEnableItem(kWin, 10, true);
   Handle records = gWindowTable[kWin].itemRecords;
