@@ -637,6 +637,15 @@ class PaletteWorkgroupSwitches : public ConstructionPromptFlow {
   }
   static int16_t On(int16_t item) { return TKGetItemValue(kCADPalWindow, item); }
   static bool Open(int16_t window) { return GetWindowOfNumber(window) != nullptr; }
+  // Neither workgroup switch takes a click: both stay off and neither window opens.
+  void ExpectTheSwitchesTakeNoClick() {
+    for (int16_t item : {kSettingsSwitch, kListSwitch}) {
+      Click(item);
+      EXPECT_EQ(On(item), 0) << item;
+    }
+    EXPECT_FALSE(Open(kWGSettingsWindow));
+    EXPECT_FALSE(Open(kWGListWindow));
+  }
   EventPendingHooks savedEvents_;
   ShellDialogHooks savedShell_;
 };
@@ -669,12 +678,7 @@ TEST_F(PaletteWorkgroupSwitches, EachLevelsItemsNineteenAndTwentyOpenAndCloseThe
   EXPECT_EQ(gListCaptions, std::vector<std::string>(6, ListDialogCaption(kWGListWindow)));
   SetCurrentCADSubPalette(10);
   SwitchCADSubPalette();
-  for (int16_t item : {kSettingsSwitch, kListSwitch}) {
-    Click(item);
-    EXPECT_EQ(On(item), 0) << item;
-  }
-  EXPECT_FALSE(Open(kWGSettingsWindow));
-  EXPECT_FALSE(Open(kWGListWindow));
+  ExpectTheSwitchesTakeNoClick();
 }
 
 // Item 20 pressed and held in its lower-left corner while off offers the workgroups: the pop-up's
@@ -709,12 +713,7 @@ TEST_F(PaletteWorkgroupSwitches, AHeldPressOnItemTwentyOffersTheWorkgroupsAPlain
 
   TKSetItemValue(kCADPalWindow, 9, 1, false);
   UpdateCADPalEnabling();
-  for (int16_t item : {kSettingsSwitch, kListSwitch}) {
-    Click(item);
-    EXPECT_EQ(On(item), 0) << item;
-  }
-  EXPECT_FALSE(Open(kWGSettingsWindow));
-  EXPECT_FALSE(Open(kWGListWindow));
+  ExpectTheSwitchesTakeNoClick();
   TKSetItemValue(kCADPalWindow, 9, 0, false);
 }
 

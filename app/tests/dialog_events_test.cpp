@@ -7,6 +7,7 @@
 #include "app/event_loop.h"
 #include "app/event_pending.h"
 #include "app/globals.h"
+#include "app/tests/event_clicks.h"
 #include "app/tests/test_dialog.h"
 #include "app/toolkit_wiring.h"
 #include "app/window_table.h"
@@ -208,14 +209,7 @@ class DialogEventsTest : public ::testing::Test {
     return buffer;
   }
   static double Value(int16_t n, int16_t item) { return TKItemRec(n, item)->data.numeric.value; }
-  static Point Global(WindowPtr w, Point local) {
-    GrafPtr saved = nullptr;
-    GetPort(&saved);
-    SetPort(w);
-    LocalToGlobal(&local);
-    SetPort(saved);
-    return local;
-  }
+  static Point Global(WindowPtr w, Point local) { return clicktest::Global(w, local); }
   static void Key(intptr_t message, EventModifiers modifiers = 0) {
     EventRecord e{};
     e.what = keyDown;

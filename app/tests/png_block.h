@@ -1,5 +1,13 @@
 #pragma once
-// A rectangle of a decoded screen shot, for comparing one window's area with a golden image.
+// A rectangle of a decoded screen shot, for comparing one window's area with a golden image, and
+// the built program's whole-screen shot after a script.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+
+#include "app/tests/program_run.h"
 #include "platform/png_codec.h"
 
 namespace shottest {
@@ -15,6 +23,21 @@ inline DecodedPNG Block(const DecodedPNG& shot, int left, int top, int width, in
     out.rgb.insert(out.rgb.end(), row, row + width * 3);
   }
   return out;
+}
+
+// The built program runs the script text (its last line "@CMD EXIT") written to <name>.txt in
+// the private home and takes its whole-screen shot into <name>.png, which is read back.
+inline DecodedPNG ScriptShot(const programrun::PrivateHome& where, const std::string& name, const std::string& script) {
+  const std::string scriptPath = where.root + name + ".txt", shot = where.root + name + ".png";
+  std::ofstream(scriptPath) << script;
+  const programrun::ProgramRun run = programrun::RunProgram(KV_PROGRAM_BINARY, {"-s", scriptPath, "-shot", shot},
+                                                            where, {}, std::chrono::minutes(2));
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  DecodedPNG png;
+  std::string error;
+  EXPECT_TRUE(ReadPNGFile(shot.c_str(), &png, &error)) << error << "\n" << run.output;
+  return png;
 }
 
 }  // namespace shottest

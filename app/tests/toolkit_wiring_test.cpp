@@ -9,6 +9,7 @@
 #include "app/toolbox_setup.h"
 #include "app/window_helpers.h"
 #include "app/window_table.h"
+#include "app/tests/event_clicks.h"
 #include "platform/tests/scratch_res_file.h"
 #include "platform/dialogs.h"
 #include "platform/events.h"
@@ -162,14 +163,7 @@ class ToolkitWiringTest : public ::testing::Test {
     res_.reset();
   }
   void Add(const char (&type)[5], int16_t id, const std::vector<uint8_t>& bytes) { res_->Add(type, id, bytes); }
-  static Point Global(WindowPtr w, Point local) {
-    GrafPtr saved = nullptr;
-    GetPort(&saved);
-    SetPort(w);
-    LocalToGlobal(&local);
-    SetPort(saved);
-    return local;
-  }
+  static Point Global(WindowPtr w, Point local) { return clicktest::Global(w, local); }
   static EventRecord Event(EventKind what, intptr_t message, Point where = {0, 0}) {
     EventRecord e{};
     e.what = what;

@@ -24,16 +24,7 @@ constexpr int16_t kEditMenu = 3;
 constexpr int32_t kSelectAllCommand = 20;
 
 DecodedPNG ShotOf(const programrun::PrivateHome& where, const std::string& name, const std::string& lines) {
-  const std::string script = where.root + name + ".txt", shot = where.root + name + ".png";
-  std::ofstream(script) << lines << "@CMD EXIT\n";
-  const programrun::ProgramRun run =
-      programrun::RunProgram(KV_PROGRAM_BINARY, {"-s", script, "-shot", shot}, where, {}, std::chrono::minutes(2));
-  EXPECT_FALSE(run.timedOut);
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-  DecodedPNG png;
-  std::string error;
-  EXPECT_TRUE(ReadPNGFile(shot.c_str(), &png, &error)) << error << "\n" << run.output;
-  return png;
+  return shottest::ScriptShot(where, name, lines + "@CMD EXIT\n");
 }
 
 DecodedPNG ItemOf(const DecodedPNG& shot) {
