@@ -2019,11 +2019,13 @@ resource 'STR#' (22, "Thread direction titles") {
 };
 
 resource 'STR#' (154, "Tool description") {
-	{	/* array StringArray: 2 elements */
+	{	/* array StringArray: 3 elements */
 		/* [1] */
 		"Holder: ",
 		/* [2] */
-		"Insert"
+		"Holder",
+		/* [3] */
+		", gauge length:"
 	}
 };
 

@@ -6,6 +6,8 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/cursors.h"
@@ -22,6 +24,7 @@
 #include "tools/keys/tool_info.h"
 #include "tools/keys/tool_info_keys.h"
 #include "tools/part/tool_events.h"
+#include "toolkit/items/item_real.h"
 #include "geometry/machine_def_seam.h"
 
 namespace {
@@ -391,6 +394,50 @@ int32_t GetMillHolderInfoText(char* text, int32_t tool) {
   std::memcpy(text, joined.data(), n);
   text[n] = 0;
   return 0;
+}
+
+bool BuildHolderText(int32_t tool, int32_t position, int32_t count, const std::string& holderName,
+                     std::string& out) {
+  out.clear();
+  const QVTools::QV_MillTool* mill = QVTools::GetMillTool(tool);
+  if (!mill || position < 0) return false;
+  const bool inch = ToolInches(tool);
+  if (count == -1) {
+    const double shank = 2 * mill->GetShankRad(false);
+    count = LoadDBMillHolders(mill->GetFrontHolderType(), shank, shank, inch);
+  }
+  char part[256];
+  char line[320];
+  getlocalresstr(part, 154, 2);
+  std::snprintf(line, sizeof line, "%s %d/%d\r", part, int(position + 1), int(count));
+  std::string head = line;
+  getlocalresstr(part, 154, 1);
+  head += part;
+  const int32_t backend = GetTGBackend(mill->GetTG());
+  getlocalresstr(part, 153, static_cast<int16_t>(backend + 1));
+  head += part;
+  head += holderName;
+  getlocalresstr(part, 154, 3);
+  head += part;
+  // The list was loaded in the tool's units; the gauge offset is taken in the same.
+  const double lengths = GetRegisteredHolderLen(position);
+  double gauge = (lengths < 0 ? 0 : lengths) + GetBackendGaugeOffset(backend, !inch);
+  const double scale = std::pow(10.0, GetRealPrecision());
+  gauge = std::round(gauge * scale) / scale;
+  Str255 shown;
+  RealToPStr(shown, gauge, inch ? 3 : 1);
+  TrimTrailingZeros(shown);
+  std::snprintf(line, sizeof line, "%s\r%.*s", head.c_str(), int(shown[0]),
+                reinterpret_cast<const char*>(shown + 1));
+  out = line;
+  return true;
+}
+
+std::string RegisteredHolderName(int32_t index) {
+  tlHolder h;
+  if (CTlHolder::instance().retrieve_holder(index, &h) != 0) return {};
+  const std::string description(h.description, strnlen(h.description, sizeof h.description));
+  return description.substr(0, description.find_first_of("\r\n"));
 }
 
 int32_t GetDBMillHolderLen(int32_t id, double* length) {

@@ -80,6 +80,18 @@ bool GetToolBackendSize(int32_t tool, double* diameter, double* height);
 // mill tool (text untouched); -3 when its holder is not a database holder; -4 when the database
 // does not give its record.
 int32_t GetMillHolderInfoText(char* text, int32_t tool);
+// The holder line of the tool dialog for mill tool n while an entry of its holder list is current
+// (position 0 and up): "<text 2 of 154> <position + 1>/<count>", a carriage return, text 1 of
+// 154, the back-end name of the tool's turret group, the holder name the caller gives and text 3
+// of 154, then a carriage return and the gauge length that entry gives the tool (its lengths
+// plus the back-end's gauge offset, in the tool's units), rounded to the dialogs' precision and
+// shown with 3 decimals for an inch tool and 1 for a metric one, trailing zeros removed. A count
+// of -1 loads the fitting holders from the database first (its list is then the count). False and
+// an empty text for a tool that is no mill tool or while no entry is current.
+bool BuildHolderText(int32_t tool, int32_t position, int32_t count, const std::string& holderName,
+                     std::string& out);
+// The first line of the description of the holder list's entry at index; empty outside the list.
+std::string RegisteredHolderName(int32_t index);
 // 0 and the length in the part's units; -1 when not ready (no alert) or missing.
 int32_t GetDBMillHolderLen(int32_t id, double* length);
 

@@ -782,6 +782,78 @@ TEST_F(ToolDlgHolderTest, DatabaseHolderChoiceThroughTheDialog) {
   EXPECT_FALSE(HasLatheToolShapePath(3));
 }
 
+// The holder line of a mill tool: its place in the fitting holders' list (counted from the
+// database, or as the caller gives it), the turret group's back-end and the holder's name, and the
+// gauge length the entry gives the tool (lengths plus the back-end's gauge offset) in its units.
+TEST_F(ToolDlgHolderTest, TheHolderLineNamesTheEntryAndItsGaugeLength) {
+  ASSERT_TRUE(IsHolderDBReady());
+  ASSERT_EQ(CreateMarskTool(3, ToolType(0), "", nullptr), 0);
+  ASSERT_EQ(CreateMarskTool(5, ToolType(0), "", nullptr), 0);
+  ASSERT_EQ(CreateMarskTool(4, ToolType(200), "", nullptr), 0);
+  QV_MillTool* inch = GetMillTool(3);
+  inch->SetUnits(kToolInch);
+  inch->SetShankRad(0.25);
+  inch->SetFrontHolderType(0);
+  QV_MillTool* metric = GetMillTool(5);
+  metric->SetUnits(kToolMM);
+  metric->SetShankRad(6.35);
+  metric->SetFrontHolderType(0);
+  // The texts the line is made of, from a strings file of the test's own.
+  const std::string path = ::testing::TempDir() + "kv_holder_line_strings";
+  std::filesystem::remove(path);
+  createresfile(path.c_str());
+  const int16_t strings = openresfile(path.c_str(), fsRdWrPerm);
+  ASSERT_GE(strings, 0);
+  std::vector<std::string> backends;
+  for (int k = 0; k <= 8; ++k) backends.push_back("Back-end " + std::to_string(k));
+  addresource(kvtest::StrListHandle(backends), FourCC("STR#"), 153, "");
+  addresource(kvtest::StrListHandle({"Holder: ", "Holder", ", gauge length:"}), FourCC("STR#"), 154, "");
+  ASSERT_EQ(ResError(), noErr);
+  const int16_t savedLanguage = refnums.lumStrRefNum;
+  refnums.lumStrRefNum = strings;
+  const std::string head = "\rHolder: Back-end 8 ";
+  struct Case {
+    int32_t tool, position, count;
+    bool built;
+    std::string text;
+  };
+  // Holder 100 is 80 mm long, holder 102 3.5 in; back-end 8 gauges 19.1 mm.
+  const Case cases[] = {
+      {3, 0, -1, true, "Holder 1/2" + head + "ER25, gauge length:\r3.902"},
+      {3, 1, -1, true, "Holder 2/2" + head + "inch collet, gauge length:\r4.252"},
+      {3, 1, 7, true, "Holder 2/7" + head + "inch collet, gauge length:\r4.252"},
+      {5, 0, -1, true, "Holder 1/2" + head + "ER25, gauge length:\r99.1"},
+      {3, -1, 2, false, ""},
+      {4, 0, 2, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string text = "left over";
+    if (c.count == -1) {
+      // The name comes from the list the count loads: load it once to read it.
+      ASSERT_TRUE(BuildHolderText(c.tool, c.position, -1, "", text));
+    }
+    const std::string name = " " + RegisteredHolderName(c.position);
+    EXPECT_EQ(BuildHolderText(c.tool, c.position, c.count, name, text), c.built);
+    EXPECT_EQ(text, c.text);
+  }
+  EXPECT_EQ(RegisteredHolderName(2), "");
+
+  // The dialog's summary of a tool on database holder 100 leads with that line, then the rest of
+  // the holder's description.
+  SetToolStatus(3, 2);
+  inch->SetHolderType(0);
+  inch->SetHolderID(100);
+  SetDialogToolNumber(3);
+  ToolDlgHolderSummary summary;
+  Ask(4097, 3, &summary);
+  EXPECT_EQ(std::u16string(summary.text),
+            u"Holder 1/2\r\nHolder: Back-end 8 ER25, gauge length:\r\n3.902\r\ncollet");
+  refnums.lumStrRefNum = savedLanguage;
+  CloseResFile(strings);
+  std::filesystem::remove(path);
+}
+
 // A lathe tool's holder choice keeps the holder's place in the new type's list (the first
 // holder when the list is shorter) and takes the matched holder's insert angle; the summary
 // lists the holders and the list's choice gives the tool that holder.
