@@ -225,7 +225,7 @@ TEST_F(MachineOperators, NodeVectorsTurnADirectionByTheRotationBetweenTwoFrames)
     const NodeVectorOperator op(MachTree::kRootNodeName, "MARSK PART 1", c.component);
     EXPECT_NEAR(op.Evaluate({V(0), V(1), V(0)}).value, c.out, 1e-12) << c.component;
   }
-  EXPECT_EQ(output_test::PostErrorOf([] { NodeVectorOperator("NOWHERE", "WP1", 0).Evaluate({V(1), V(0), V(0)}); }),
+  EXPECT_EQ(PostErrorOf([] { NodeVectorOperator("NOWHERE", "WP1", 0).Evaluate({V(1), V(0), V(0)}); }),
             "Machine tree node not found: NOWHERE");
 }
 

@@ -24,6 +24,7 @@
 #include "post/output/post_kinematic_tree.h"
 #include "post/run/post_exception.h"
 #include "post/run/post_op_records.h"
+#include "post/tests/post_error_of.h"
 #include "post/run/post_run_objects.h"
 #include "post/tests/fresh_post_state.h"
 
@@ -149,15 +150,6 @@ inline std::vector<PE::AxisOutputInfo> MillAxes() {
   return {AxisDef("X", 0), AxisDef("Y", 1), AxisDef("Z", 2), AxisDef("A", 0, false)};
 }
 
-// The post error text a call raises; empty when it raises none.
-inline std::string PostErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const CPostException& e) {
-    return e.message;
-  }
-  return {};
-}
 
 // The state record of a mill step on part 1 with tool 5 in turret group 1.
 inline AxisStateRecord MillState(const std::string& axisSet = "Mill") {

@@ -266,7 +266,7 @@ TEST_F(MillTurnReplay, TheRotaryLookAheadReadsTheOtherOperationsRecordedStart) {
   PostOpRecords()[OpInstID{2, 1}] = other;
   EXPECT_NEAR(OpStartRotaryValue(2, OpInstID{2, 1}).first.value, 90.0, 1e-9);
   EXPECT_NEAR(OpStartRotaryValue(2, OpInstID{1, 1}).first.value, 0.0, 1e-9);
-  EXPECT_EQ(output_test::PostErrorOf([] { OpStartRotaryValue(0, OpInstID{2, 1}); }), "Rotary Axis Does not Exist");
+  EXPECT_EQ(PostErrorOf([] { OpStartRotaryValue(0, OpInstID{2, 1}); }), "Rotary Axis Does not Exist");
   // 659 writes C of the move being written (75); while operation 2 is addressed, its start (90).
   const BuiltinCommandFn slot2 = CommandBuiltin(659);
   ASSERT_TRUE(slot2);
@@ -284,7 +284,7 @@ TEST_F(MillTurnReplay, TheRotaryLookAheadReadsTheOtherOperationsRecordedStart) {
   BuiltinState().iWhichOp.first = PostOpInstance{1, 1};
   // Another work piece's operation is past a part-station change.
   other->postOp->workpiece = 2;
-  EXPECT_EQ(output_test::PostErrorOf([] { OpStartRotaryValue(2, OpInstID{2, 1}); }),
+  EXPECT_EQ(PostErrorOf([] { OpStartRotaryValue(2, OpInstID{2, 1}); }),
             "Op start rotation lookahead past a Part Station change");
 }
 
