@@ -17,12 +17,12 @@ double Dist2(const stUV& a, double u, double v) { return (a.u - u) * (a.u - u) +
 
 template <class It>
 void AppendSamples(const CBlendFace& face, It first, It last, BlendPass& out) {
-  for (; first != last; ++first) out.push_back(ParamPoint(face, first->u, first->v));
+  for (; first != last; ++first) out.push_back(BlendPointAt(face, first->u, first->v));
 }
 
 }  // namespace
 
-stBlendPassPoint ParamPoint(const CBlendFace& face, double u, double v) {
+stBlendPassPoint BlendPointAt(const CBlendFace& face, double u, double v) {
   stBlendPassPoint p;
   p.surfacePoint = CBiPoint{u, v, 0};
   p.u = u, p.v = v;
@@ -74,7 +74,7 @@ void BoundaryRulings(const CUVBoxBlendFace& face, BlendPassList& out) {
   } else {
     return;
   }
-  for (const stUV& p : fan) out.push_back({ParamPoint(face, apex.u, apex.v), ParamPoint(face, p.u, p.v)});
+  for (const stUV& p : fan) out.push_back({BlendPointAt(face, apex.u, apex.v), BlendPointAt(face, p.u, p.v)});
 }
 
 void FlowBoundaryLines(const CBlendFace& face, const BlendPass& given, BlendPass& start, BlendPass& end,
@@ -88,7 +88,7 @@ void FlowBoundaryLines(const CBlendFace& face, const BlendPass& given, BlendPass
       for (const stBlendPassPoint& g : given) {
         double u = 0, v = 0;
         face.PointToParams(g.surfacePoint, &u, &v);
-        start.push_back(ParamPoint(face, u, v));
+        start.push_back(BlendPointAt(face, u, v));
       }
       if (!edge.samples.empty()) {
         const stUV first{edge.samples.front().u, edge.samples.front().v};

@@ -16,4 +16,4 @@ void BoundaryRulings(const CUVBoxBlendFace& face, BlendPassList& out);
 void FlowBoundaryLines(const CBlendFace& face, const BlendPass& given, BlendPass& start, BlendPass& end,
                        BlendPass& startSide, BlendPass& endSide);
 // A point of the face in parameter form.
-stBlendPassPoint ParamPoint(const CBlendFace& face, double u, double v);
+stBlendPassPoint BlendPointAt(const CBlendFace& face, double u, double v);

@@ -153,7 +153,7 @@ void CUVBoxBlendFace::MakeRulingPassesByCount(double, double, int32_t n, const B
     for (const stBlendPassPoint& s : seeds) {
       double u = 0, v = 0;
       PointToParams(s.surfacePoint, &u, &v);
-      seedPass.push_back(ParamPoint(*this, u, v));
+      seedPass.push_back(BlendPointAt(*this, u, v));
     }
     BlendPass& first = rulings.front();
     if (!first.empty() && !seedPass.empty()) {
@@ -200,7 +200,7 @@ void CUVBoxBlendFace::MakeRulingPassesByStep(double, double h, const BlendPass&)
     return;
   }
   BlendPassList made;
-  for (const stUV& a : A) made.push_back({ParamPoint(*this, C.u, C.v), ParamPoint(*this, a.u, a.v)});
+  for (const stUV& a : A) made.push_back({BlendPointAt(*this, C.u, C.v), BlendPointAt(*this, a.u, a.v)});
   EqualizePassPoints(*this, BlendPass(), int32_t(A.size()), made);
   EvaluatePasses(*this, made);
   passes.splice(passes.end(), made);
