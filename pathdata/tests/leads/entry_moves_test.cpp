@@ -181,7 +181,7 @@ TEST_F(EntryMoves, BuildersThatTestWallsNeedClearanceLoops) {
 }
 
 TEST_F(EntryMoves, WallTestedEntriesStayInsideTheClearanceLoop) {
-  SetClearanceLoops({Poly(Rect(-20, -20, 20, 20)), Poly(Rect(3, -1, 5, 1, false))}, {false, true});
+  SetClearanceLoops({Poly(RectLoop(-20, -20, 20, 20)), Poly(RectLoop(3, -1, 5, 1, false))}, {false, true});
   const TPt3d P{0, 0, 0};
   for (int32_t style : {0, 1, 2}) {
     for (int32_t kind : {2, 3}) {
@@ -203,7 +203,7 @@ TEST_F(EntryMoves, WallTestedEntriesStayInsideTheClearanceLoop) {
 }
 
 TEST_F(EntryMoves, TheAutomaticHelixFitsTheLargestCircleThatStaysClear) {
-  SetClearanceLoops({Poly(Rect(0, 0, 10, 4))}, {false});
+  SetClearanceLoops({Poly(RectLoop(0, 0, 10, 4))}, {false});
   CFeature arc = HelixArc(10, {5, 1, 0});
   arc.u.std_feat.feat_type.acircle.radius = 5;  // wider than the band
   FitHelixCentre(arc, mine_, 0.01);
@@ -250,7 +250,7 @@ TEST_F(EntryMoves, TheOpenPocketAngleRampRunsAlongTheFirstCut) {
 TEST_F(EntryMoves, TheOpenRampRunsToTheEndOfTheFeatureHoldingP) {
   trPockShapes set;
   ASSERT_TRUE(set.open_path());
-  const int32_t s = AddShape(set, Poly(Rect(0, 0, 10, 6)));
+  const int32_t s = AddShape(set, Poly(RectLoop(0, 0, 10, 6)));
   struct Case {
     TPt3d P;
     bool found;
@@ -266,7 +266,7 @@ TEST_F(EntryMoves, TheOpenRampRunsToTheEndOfTheFeatureHoldingP) {
 }
 
 TEST_F(EntryMoves, HelicesSizedFromTheSlopeNeedOne) {
-  SetClearanceLoops({Poly(Rect(-20, -20, 20, 20))}, {false});
+  SetClearanceLoops({Poly(RectLoop(-20, -20, 20, 20))}, {false});
   for (int32_t style : {0, 1}) {
     for (double slope : {0.0, 0.1 * xAccuracy}) {
       EntrySettings s = Settings(3, style);

@@ -50,10 +50,10 @@ TEST_F(IslandLinks, ALinkGoesRoundAnIslandTheShorterWay) {
     double max_y;    // highest point written
   };
   const Case cases[] = {
-      {"shorter below", Rect(4, -1, 6, 3), 4, 0},
-      {"shorter above", Rect(4, -3, 6, 1), 4, 1},
-      {"equal ways go forward (ccw: down first)", Rect(4, -1, 6, 1), 4, 0},
-      {"equal ways go forward (cw: up first)", Rect(4, -1, 6, 1, false), 4, 1},
+      {"shorter below", RectLoop(4, -1, 6, 3), 4, 0},
+      {"shorter above", RectLoop(4, -3, 6, 1), 4, 1},
+      {"equal ways go forward (ccw: down first)", RectLoop(4, -1, 6, 1), 4, 0},
+      {"equal ways go forward (cw: up first)", RectLoop(4, -1, 6, 1, false), 4, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -85,7 +85,7 @@ TEST_F(IslandLinks, ALinkGoesRoundAnIslandTheShorterWay) {
 }
 
 TEST_F(IslandLinks, TwoIslandsAreRoundedInTurn) {
-  SetIslands({Rect(2, -1, 3, 2), Rect(6, -2, 7, 1)});
+  SetIslands({RectLoop(2, -1, 3, 2), RectLoop(6, -2, 7, 1)});
   CFeature link = Line({0, 0, 0}, {10, 0, 0});
   {
     PathBuffer buffer(&path_, 0, xAccuracy, 1e-5);
@@ -100,7 +100,7 @@ TEST_F(IslandLinks, TwoIslandsAreRoundedInTurn) {
 
 TEST_F(IslandLinks, LinksThatCrossNoIslandOrOnlyTouchOneStayAsTheyAre) {
   const std::vector<std::vector<TPt3d>> cases[] = {
-      {Rect(4, 1, 6, 3)},                                                // clear of the link
+      {RectLoop(4, 1, 6, 3)},                                                // clear of the link
       {{{5, 0, 0}, {6, 1, 0}, {5, 2, 0}, {4, 1, 0}}},                    // touched at a corner
       {},                                                               // no islands
   };
@@ -121,7 +121,7 @@ TEST_F(IslandLinks, LinksThatCrossNoIslandOrOnlyTouchOneStayAsTheyAre) {
 }
 
 TEST_F(IslandLinks, ShorterLoopWayTiesGoForward) {
-  Add(Poly(Rect(0, 0, 10, 10)));
+  Add(Poly(RectLoop(0, 0, 10, 10)));
   CPathReader loop(&path_, 0, 3);
   struct Case {
     CPathPos from, to;
@@ -153,9 +153,9 @@ TEST_F(IslandLinks, SpringPassesRepeatTheLoopFromThePoint) {
   const Case cases[] = {
       {"open", {Line({0, 0, 0}, {1, 0, 0}), Line({1, 0, 0}, {2, 0, 0}), Line({2, 0, 0}, {3, 0, 0})},
        {0, 0, 0}, 2, "41 L L L 42 25 L 24 41 L L L 42", {0, 0, 0}},
-      {"closed, from the end of the first side", Poly(Rect(0, 0, 10, 10)), {10, 0, 0}, 1, "41 L L L L 42",
+      {"closed, from the end of the first side", Poly(RectLoop(0, 0, 10, 10)), {10, 0, 0}, 1, "41 L L L L 42",
        {10, 0, 0}},
-      {"closed, from inside the first side", Poly(Rect(0, 0, 10, 10)), {4, 0, 0}, 2,
+      {"closed, from inside the first side", Poly(RectLoop(0, 0, 10, 10)), {4, 0, 0}, 2,
        "41 L L L L L 42 41 L L L L L 42", {4, 0, 0}},
   };
   for (const Case& c : cases) {
@@ -182,7 +182,7 @@ TEST_F(IslandLinks, SpringPassesRepeatTheLoopFromThePoint) {
 }
 
 TEST_F(IslandLinks, ARunAlongTheLoopFromAPoint) {
-  Add(Poly(Rect(0, 0, 10, 10)));
+  Add(Poly(RectLoop(0, 0, 10, 10)));
   CPath out;
   ASSERT_TRUE(out.open(2, -1));
   TPt3d start;

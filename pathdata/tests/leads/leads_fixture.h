@@ -20,7 +20,7 @@ using readtest::ExpectPt;
 constexpr double kPi = 3.14159265358979323846;
 
 // The corners of a rectangle, counter-clockwise or clockwise from (x0, y0).
-inline std::vector<TPt3d> Rect(double x0, double y0, double x1, double y1, bool ccw = true) {
+inline std::vector<TPt3d> RectLoop(double x0, double y0, double x1, double y1, bool ccw = true) {
   std::vector<TPt3d> c = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}};
   if (!ccw) std::swap(c[1], c[3]);
   return c;

@@ -25,7 +25,7 @@ class LoopLeads : public LeadsFixture {
   void SetUp() override {
     LeadsFixture::SetUp();
     if (HasFatalFailure()) return;
-    Add(Poly(Rect(0, 0, 10, 10)));  // counter-clockwise: the inside is on the left
+    Add(Poly(RectLoop(0, 0, 10, 10)));  // counter-clockwise: the inside is on the left
     for (CFeature& f : slot_) f = Line({1, 1, 1}, {2, 2, 2});  // stale contents to be replaced
   }
   LoopLeadSlots Slots() { return {&slot_[0], &slot_[1], &slot_[2], &slot_[3], &slot_[4], &slot_[5]}; }
@@ -138,7 +138,7 @@ TEST_F(LoopLeads, NoTangentAtTheStartEmptiesEverySlot) {
 }
 
 TEST_F(LoopLeads, AnIslandCutsTheEntryArcAtItsWall) {
-  const int32_t island = AddShape(walls_, Poly(Rect(2, 1.5, 3.5, 2.5, false)), true);
+  const int32_t island = AddShape(walls_, Poly(RectLoop(2, 1.5, 3.5, 2.5, false)), true);
   LeadWalls walls{&walls_, island, island, nullptr, false};
   Build({Side(0, 2, 1, 1), LeadSideSettings{}}, walls);
   EXPECT_EQ(clean_, 0);
@@ -151,7 +151,7 @@ TEST_F(LoopLeads, AnIslandCutsTheEntryArcAtItsWall) {
 }
 
 TEST_F(LoopLeads, WallsOfAnotherGroupAndAnEmptyRangeAreNotChecked) {
-  const int32_t island = AddShape(walls_, Poly(Rect(2, 1.5, 3.5, 2.5, false)), true);
+  const int32_t island = AddShape(walls_, Poly(RectLoop(2, 1.5, 3.5, 2.5, false)), true);
   trShape other;
   other.origins = {7};
   const LeadWalls cases[] = {{&walls_, island, island, &other, false}, {&walls_, 0, -1, nullptr, false}};
@@ -166,7 +166,7 @@ TEST_F(LoopLeads, WallsOfAnotherGroupAndAnEmptyRangeAreNotChecked) {
 
 TEST_F(LoopLeads, ALeadAlongAWallMakesTheStartUnusable) {
   // The exit line runs up x = 5 along the island's left side.
-  const int32_t island = AddShape(walls_, Poly(Rect(5, 1, 6, 2)), true);
+  const int32_t island = AddShape(walls_, Poly(RectLoop(5, 1, 6, 2)), true);
   Build({LeadSideSettings{}, Side(1, 0, 3)}, {&walls_, island, island, nullptr, false});
   EXPECT_EQ(usable_, 0);
 }
@@ -232,7 +232,7 @@ TEST(LoopLeadChecks, NeighbourHitsAndPointsOnTheLoop) {
 
 TEST_F(LoopLeads, AnEntryArcStartingOnAWallCountsAsCut) {
   // The arc starts at (3, 2) on the lower side of an island and runs away from it.
-  const int32_t island = AddShape(walls_, Poly(Rect(2, 2, 3.5, 3, false)), true);
+  const int32_t island = AddShape(walls_, Poly(RectLoop(2, 2, 3.5, 3, false)), true);
   Build({Side(0, 2), LeadSideSettings{}}, {&walls_, island, island, nullptr, false});
   EXPECT_EQ(clean_, 0);
   EXPECT_EQ(usable_, 1);
@@ -242,7 +242,7 @@ TEST_F(LoopLeads, AnEntryArcStartingOnAWallCountsAsCut) {
 // The loop is its own wall: a lead arc at a convex corner swings round behind the corner, outside
 // the loop, and is dropped with what lies beyond it; where it stays inside it is kept.
 TEST_F(LoopLeads, ALeadBehindACornerOfItsOwnLoopIsDropped) {
-  const int32_t own = AddShape(walls_, Poly(Rect(0, 0, 10, 10)));
+  const int32_t own = AddShape(walls_, Poly(RectLoop(0, 0, 10, 10)));
   struct Case {
     const char* where;
     TPt3d start;

@@ -48,7 +48,7 @@ inline std::vector<CFeature> Polygon(const std::vector<TPt3d>& p) {
   return out;
 }
 
-inline std::vector<CFeature> Rect(double x0, double y0, double x1, double y1, bool ccw) {
+inline std::vector<CFeature> RectLoop(double x0, double y0, double x1, double y1, bool ccw) {
   std::vector<TPt3d> c = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}};
   if (!ccw) std::swap(c[1], c[3]);
   return Polygon(c);

@@ -18,7 +18,7 @@ class PocketLevel : public GraphTest {
  protected:
   void SetUp() override {
     GraphTest::SetUp();
-    AddParent(Rect(0, 0, 10, 10, true), 0);
+    AddParent(RectLoop(0, 0, 10, 10, true), 0);
   }
   int32_t AddParent(const std::vector<CFeature>& f, int32_t island) {
     parents.push_back(ShapeOver(output.append(f), island));
@@ -50,9 +50,9 @@ class PocketLevel : public GraphTest {
 };
 
 TEST_F(PocketLevel, BoundaryWithOneIslandKeepsBoth) {
-  AddParent(Rect(4, 4, 6, 6, false), 1);
-  AddOffset(Rect(1, 1, 9, 9, true), 0);
-  AddOffset(Rect(3, 3, 7, 7, false), 1);
+  AddParent(RectLoop(4, 4, 6, 6, false), 1);
+  AddOffset(RectLoop(1, 1, 9, 9, true), 0);
+  AddOffset(RectLoop(3, 3, 7, 7, false), 1);
   const auto made = Build();
   ASSERT_EQ(b.done, 1);
   ASSERT_EQ(made.size(), 2u);
@@ -67,20 +67,20 @@ TEST_F(PocketLevel, BoundaryWithOneIslandKeepsBoth) {
 }
 
 TEST_F(PocketLevel, IslandOutsideEveryBoundaryIsDropped) {
-  AddParent(Rect(12, 12, 14, 14, false), 1);
-  AddOffset(Rect(1, 1, 9, 9, true), 0);
-  AddOffset(Rect(11, 11, 15, 15, false), 1);
+  AddParent(RectLoop(12, 12, 14, 14, false), 1);
+  AddOffset(RectLoop(1, 1, 9, 9, true), 0);
+  AddOffset(RectLoop(11, 11, 15, 15, false), 1);
   const auto made = Build();
   ASSERT_EQ(made.size(), 1u);
   EXPECT_EQ(made[0].first, 0);
 }
 
 TEST_F(PocketLevel, OverlappingIslandOffsetsBecomeOneIsland) {
-  AddParent(Rect(3, 3, 5, 5, false), 1);
-  AddParent(Rect(4.5, 3, 6.5, 5, false), 1);
-  AddOffset(Rect(1, 1, 9, 9, true), 0);
-  AddOffset(Rect(2.5, 2.5, 5.5, 5.5, false), 1);
-  AddOffset(Rect(4, 2.5, 7, 5.5, false), 2);
+  AddParent(RectLoop(3, 3, 5, 5, false), 1);
+  AddParent(RectLoop(4.5, 3, 6.5, 5, false), 1);
+  AddOffset(RectLoop(1, 1, 9, 9, true), 0);
+  AddOffset(RectLoop(2.5, 2.5, 5.5, 5.5, false), 1);
+  AddOffset(RectLoop(4, 2.5, 7, 5.5, false), 2);
   const auto made = Build();
   ASSERT_EQ(b.done, 1);
   ASSERT_EQ(made.size(), 2u);
@@ -94,7 +94,7 @@ TEST_F(PocketLevel, OverlappingIslandOffsetsBecomeOneIsland) {
 TEST_F(PocketLevel, TouchingIslandCirclesStaySeparate) {
   AddParent({Circle({3, 5, 0}, 0.5, 0)}, 1);
   AddParent({Circle({5, 5, 0}, 0.5, 0)}, 1);
-  AddOffset(Rect(1, 1, 9, 9, true), 0);
+  AddOffset(RectLoop(1, 1, 9, 9, true), 0);
   AddOffset({Circle({3, 5, 0}, 1, 0)}, 1);
   AddOffset({Circle({5, 5, 0}, 1, 0, 180)}, 2);
   const auto made = Build();
@@ -112,7 +112,7 @@ TEST_F(PocketLevel, RingShapedIslandKeepsItsInnerLoopAsABoundary) {
                           {4, 6, 0}, {6, 6, 0}, {6, 5.1, 0}, {7, 5.1, 0}, {7, 7, 0}, {3, 7, 0}};
   std::reverse(c.begin(), c.end());  // islands run clockwise
   AddParent(Polygon(c), 1);
-  AddOffset(Rect(1, 1, 9, 9, true), 0);
+  AddOffset(RectLoop(1, 1, 9, 9, true), 0);
   CPathReader r(&output.path, parents[1]->first, parents[1]->last);
   OffsetSettings o;
   o.distance = 0.3;
@@ -144,10 +144,10 @@ TEST_F(PocketLevel, RingShapedIslandKeepsItsInnerLoopAsABoundary) {
 }
 
 TEST_F(PocketLevel, AnyTrimmerButTheTwoSetOneLeavesLoopsUntrimmed) {
-  AddOffset(Rect(1, 1, 9, 9, true), 0);
+  AddOffset(RectLoop(1, 1, 9, 9, true), 0);
   trLoopOptions o;
   CPathRgn stock(1, 0);
-  TempPath stock_path(Rect(-5, -5, 5, 5, true));
+  TempPath stock_path(RectLoop(-5, -5, 5, 5, true));
   stock.attach(&stock_path.path, 1, 0);
   stock.add_range(true, true, 0, 3);
   o.trimmer = std::make_shared<G3StockTrimmer>(stock);

@@ -35,7 +35,7 @@ struct OneShapeGraph {
 std::vector<CFeature> BowTie() { return Polygon({{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 2, 0}}); }
 
 TEST_F(LoopNodes, ClosedShapeWithoutCrossingsGetsOneStartNode) {
-  OneShapeGraph g(Rect(0, 0, 4, 3, true));
+  OneShapeGraph g(RectLoop(0, 0, 4, 3, true));
   bool stop = false;
   BuildLoopNodes(g.b, stop);
   ASSERT_FALSE(stop);
@@ -142,7 +142,7 @@ TEST_F(LoopNodes, HeptagramOfManyPiecesHasItsFourteenCrossings) {
 }
 
 TEST_F(LoopNodes, BranchListGrowsPastThirtyTwo) {
-  OneShapeGraph g(Rect(0, 0, 100, 1, true));
+  OneShapeGraph g(RectLoop(0, 0, 100, 1, true));
   for (int k = 0; k < 40; ++k) {
     trLoopNode cand;
     cand.x = 5;
@@ -162,7 +162,7 @@ TEST_F(LoopNodes, BranchListGrowsPastThirtyTwo) {
 }
 
 TEST_F(LoopTrace, SimpleLoopIsOneLoopThatReadsBackAsTheInput) {
-  OneShapeGraph g(Rect(0, 0, 4, 3, true));
+  OneShapeGraph g(RectLoop(0, 0, 4, 3, true));
   bool stop = false;
   BuildLoopNodes(g.b, stop);
   ASSERT_TRUE(TraceLoops(g.b));
@@ -253,7 +253,7 @@ TEST_F(LoopTrace, BridgePiecesMarkTheirLoop) {
       {"inverted", 0, 1, kFeatInverted, LoopMarked},
   };
   for (const Case& c : cases) {
-    std::vector<CFeature> f = Rect(0, 0, 4, 3, true);
+    std::vector<CFeature> f = RectLoop(0, 0, 4, 3, true);
     f[2].u.std_feat.generated = c.generated;
     f[2].u.std_feat.corner = c.corner;
     f[2].u.std_feat.state = c.state;
@@ -268,7 +268,7 @@ TEST_F(LoopTrace, BridgePiecesMarkTheirLoop) {
 
 TEST_F(LoopTrace, NearestNodeAlongAFeatureWinsWhateverTheTableOrder) {
   // Two nodes on the long bottom side, the farther one entered first.
-  OneShapeGraph g(Rect(0, 0, 10, 2, true));
+  OneShapeGraph g(RectLoop(0, 0, 10, 2, true));
   bool stop = false;
   BuildLoopNodes(g.b, stop);
   for (double x : {7.0, 3.0}) {
@@ -343,7 +343,7 @@ TEST_F(LoopReader, WholeCircleWithOneCrossingIsReadOnce) {
 TEST_F(LoopReader, Bbox2dIsTheStoredBoxWithoutReading) {
   PocketLoopBuilder b;
   trShapeList shapes;
-  TempPath tp(Rect(0, 0, 1, 1, true));
+  TempPath tp(RectLoop(0, 0, 1, 1, true));
   b.start(&tp.path, &shapes, {});
   b.loops.resize(1);
   b.loops[0].box.max = {5, 6, 0};
@@ -388,7 +388,7 @@ TEST_F(LoopWrite, DropsNullLinesButWritesTinyArcs) {
 }
 
 TEST_F(LoopBuilders, FromShapeWithoutCrossingsGivesTheInput) {
-  TempPath tp(Rect(0, 0, 4, 3, true));
+  TempPath tp(RectLoop(0, 0, 4, 3, true));
   PocketLoopBuilder b;
   trLoopOptions o;
   o.direction = 1;

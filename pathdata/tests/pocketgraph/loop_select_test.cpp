@@ -25,7 +25,7 @@ class LoopSelect : public GraphTest {
     }
   }
 
-  TempPath tp{Rect(0, 0, 1, 1, true)};
+  TempPath tp{RectLoop(0, 0, 1, 1, true)};
   trShapeList shapes{ShapeOver({0, 3}, 0)};
   PocketLoopBuilder b;
 };

@@ -35,7 +35,7 @@ class G3Trim : public GraphTest {
 };
 
 TEST_F(G3Trim, PassThroughTheOutlineIsAirMaterialAir) {
-  Stock(Rect(0, 0, 10, 10, true));
+  Stock(RectLoop(0, 0, 10, 10, true));
   TempPath pass({Line({-2, 5, 0}, {12, 5, 0})});
   trimmer.trim(pass.path, out.path);
   const auto p = Pieces(out.path);
@@ -71,7 +71,7 @@ TEST_F(G3Trim, PassesWithoutCrossings) {
       {"inside, not a cutting move", 5, 1, 2},
       {"outside", 15, 0, 3},
   };
-  Stock(Rect(0, 0, 10, 10, true));
+  Stock(RectLoop(0, 0, 10, 10, true));
   for (const Case& c : cases) {
     TempPath pass, result;
     CFeature f = Line({2, c.y, 0}, {8, c.y, 0});
@@ -100,7 +100,7 @@ class G2Trim : public GraphTest {
     StockTrimSet& inner = g2->inner;
     inner.reversed = 1;  // the set's boundaries run counter-clockwise
     inner.shapes.open_path();
-    for (const CFeature& f : Rect(-5, -5, 5, 5, true)) inner.shapes.path.append(f);
+    for (const CFeature& f : RectLoop(-5, -5, 5, 5, true)) inner.shapes.path.append(f);
     auto s = ShapeOver({0, 3}, 0);
     s->origins = {0};
     inner.shapes.shapes.push_back(s);
@@ -115,7 +115,7 @@ class G2Trim : public GraphTest {
 
 TEST_F(G2Trim, ClosedPassInMaterialAtBothEndsStartsAtACrossing) {
   // Starts at (0, 0) inside the stock square, leaves it at (5, 0), comes back at (0, 5).
-  TempPath pass(Rect(0, 0, 10, 10, true)), out;
+  TempPath pass(RectLoop(0, 0, 10, 10, true)), out;
   std::map<int32_t, TrimCrossInfo> map;
   bool pending = true;
   ASSERT_TRUE(TrimPassToStock(pass.path, out.path, map, trimmer, 0, pocket, 0, pending));

@@ -11,7 +11,7 @@ namespace {
 // marked as material.
 std::vector<CFeature> MarkedRect(const std::vector<int>& sides) {
   std::vector<CFeature> f{Line({-1, 0, 0}, {0, 0, 0})};
-  std::vector<CFeature> r = Rect(0, 0, 4, 3, true);
+  std::vector<CFeature> r = RectLoop(0, 0, 4, 3, true);
   for (int s : sides) r[size_t(s)].set_nibble(0, 1, true);
   f.insert(f.end(), r.begin(), r.end());
   return f;
@@ -49,9 +49,9 @@ TEST(WallRuns, LoopWithoutMarksHasNoRuns) {
 TEST(WallRuns, PassRunsAlongUnmarkedWalls) {
   // Features 0 to 3: the walls, side 1 marked. Features 4 to 8: a pass whose first four follow
   // them by source reference and whose last is a connector without a source.
-  std::vector<CFeature> f = Rect(0, 0, 4, 3, true);
+  std::vector<CFeature> f = RectLoop(0, 0, 4, 3, true);
   f[1].set_nibble(0, 1, true);
-  std::vector<CFeature> pass = Rect(0.5, 0.5, 3.5, 2.5, true);
+  std::vector<CFeature> pass = RectLoop(0.5, 0.5, 3.5, 2.5, true);
   for (int i = 0; i < 4; ++i) pass[size_t(i)].u.std_feat.ref.slot = i;
   CFeature connector = Line({0.5, 0.5, 0}, {0.5, 0.5, 0});
   connector.u.std_feat.ref.slot = -1;

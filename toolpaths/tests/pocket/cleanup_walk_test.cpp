@@ -96,7 +96,7 @@ class CleanupWalk : public ::testing::Test {
     EXPECT_TRUE(set.open_path());
     trShape& s = AppendDefaultRegion(set.shapes);
     s.first = set.path.count();
-    for (const CFeature& f : Rect(0, 0, w, h, true)) set.path.append(f);
+    for (const CFeature& f : RectLoop(0, 0, w, h, true)) set.path.append(f);
     s.last = set.path.count() - 1;
     NestRegions(set.shapes, set.path, RegionDirections(set.shapes, set.path), true);
     std::vector<uint8_t> bits(size_t(set.count()), 1);

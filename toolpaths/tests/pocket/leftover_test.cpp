@@ -67,7 +67,7 @@ class Leftover : public ::testing::Test {
     info.set(kStepOver, stepover);
     info.set(kOffsetRegions, uint8_t(1));
     ASSERT_TRUE(set.open_path());
-    AddShape(set, Rect(0, 0, 20, 12, true), 3);
+    AddShape(set, RectLoop(0, 0, 20, 12, true), 3);
     NestRegions(set.shapes, set.path, RegionDirections(set.shapes, set.path), true);
     std::vector<uint8_t> bits(size_t(set.count()), 1);
     ASSERT_TRUE(RunOffsetLevels(set, kRadius, 0, false, info, 1, 0, 0, false, false, bits, nullptr, false, false));
@@ -82,7 +82,7 @@ class Leftover : public ::testing::Test {
 TEST_F(Leftover, TheRegionOffsetKeepsSourceReferencesAndStampsCornerArcsWithBothSides) {
   CPathRgn r(1, 0);
   r.begin_shape(true, true);
-  const std::vector<CFeature> square = Rect(0, 0, 4, 4, true);
+  const std::vector<CFeature> square = RectLoop(0, 0, 4, 4, true);
   for (size_t k = 0; k < square.size(); ++k) {
     CFeature f = square[k];
     f.u.std_feat.ref.slot = int32_t(100 + k);
@@ -118,9 +118,9 @@ TEST_F(Leftover, TheRegionOffsetKeepsSourceReferencesAndStampsCornerArcsWithBoth
 TEST_F(Leftover, ARingWithoutChildrenIsItsLoopShrunk) {
   trPockShapes set;
   ASSERT_TRUE(set.open_path());
-  const int32_t boundary = AddShape(set, Rect(0, 0, 12, 8, true), 0);
+  const int32_t boundary = AddShape(set, RectLoop(0, 0, 12, 8, true), 0);
   set.close_level();
-  const int32_t ring = AddShape(set, Rect(1, 1, 11, 7, true), 0);
+  const int32_t ring = AddShape(set, RectLoop(1, 1, 11, 7, true), 0);
   AddTransitionPair(set.shapes, boundary, ring);
   set.close_level();
   CPathRgn out(1, 0);
@@ -148,12 +148,12 @@ TEST_F(Leftover, ARingWithoutChildrenIsItsLoopShrunk) {
 TEST_F(Leftover, ALeftoverWithAHoleIsDroppedWhole) {
   trPockShapes set;
   ASSERT_TRUE(set.open_path());
-  const int32_t boundary = AddShape(set, Rect(0, 0, 20, 20, true), 0);
-  const int32_t island = AddShape(set, Rect(8, 8, 12, 12, false), 1);
+  const int32_t boundary = AddShape(set, RectLoop(0, 0, 20, 20, true), 0);
+  const int32_t island = AddShape(set, RectLoop(8, 8, 12, 12, false), 1);
   AddTransitionPair(set.shapes, boundary, island);
   set.close_level();
-  const int32_t ring = AddShape(set, Rect(1, 1, 19, 19, true), 0);
-  const int32_t around = AddShape(set, Rect(7, 7, 13, 13, false), 1);
+  const int32_t ring = AddShape(set, RectLoop(1, 1, 19, 19, true), 0);
+  const int32_t around = AddShape(set, RectLoop(7, 7, 13, 13, false), 1);
   AddTransitionPair(set.shapes, boundary, ring);
   AddTransitionPair(set.shapes, island, around);
   AddTransitionPair(set.shapes, ring, around);
@@ -168,10 +168,10 @@ TEST_F(Leftover, ALeftoverWithAHoleIsDroppedWhole) {
   AppendHoleFreeRegion(holed, target);
   EXPECT_EQ(target.shape_count(), 0);
   holed.begin_shape(true, true);
-  for (const CFeature& f : Rect(0, 0, 5, 5, true)) holed.add(f);
+  for (const CFeature& f : RectLoop(0, 0, 5, 5, true)) holed.add(f);
   holed.end_shape();
   holed.begin_shape(true, false);
-  for (const CFeature& f : Rect(1, 1, 2, 2, false)) holed.add(f);
+  for (const CFeature& f : RectLoop(1, 1, 2, 2, false)) holed.add(f);
   holed.end_shape();
   AppendHoleFreeRegion(holed, target);
   EXPECT_EQ(target.shape_count(), 0);
@@ -231,12 +231,12 @@ TEST_F(Leftover, AMaterialIslandRingOfTheFirstLevelIsCutWithItsIslandAtTheStockD
   for (const Case& c : cases) {
     trPockShapes set;
     ASSERT_TRUE(set.open_path());
-    const int32_t boundary = AddShape(set, Rect(0, 0, 20, 12, true), 0);
-    const int32_t island = AddShape(set, Rect(17, 4, 18.8, 8, false), 1);
+    const int32_t boundary = AddShape(set, RectLoop(0, 0, 20, 12, true), 0);
+    const int32_t island = AddShape(set, RectLoop(17, 4, 18.8, 8, false), 1);
     AddTransitionPair(set.shapes, boundary, island);
     set.close_level();
-    const int32_t ring = AddShape(set, Rect(1, 1, 19, 11, true), 0);
-    const int32_t around = AddShape(set, Rect(16, 3, 19.8, 9, false), 1);
+    const int32_t ring = AddShape(set, RectLoop(1, 1, 19, 11, true), 0);
+    const int32_t around = AddShape(set, RectLoop(16, 3, 19.8, 9, false), 1);
     AddTransitionPair(set.shapes, island, around);
     AddTransitionPair(set.shapes, boundary, ring);
     AddTransitionPair(set.shapes, ring, around);

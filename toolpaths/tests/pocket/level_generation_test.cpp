@@ -66,7 +66,7 @@ class LevelGeneration : public opcreatetest::CreationTest {
   static void FillRect(trPockShapes& set) {
     trShape& s = AppendDefaultRegion(set.shapes);
     s.first = set.path.count();
-    for (const CFeature& f : Rect(0, 0, 10, 12, true)) set.path.append(f);
+    for (const CFeature& f : RectLoop(0, 0, 10, 12, true)) set.path.append(f);
     s.last = set.path.count() - 1;
     NestRegions(set.shapes, set.path, RegionDirections(set.shapes, set.path), true);
   }
@@ -156,7 +156,7 @@ class RectSource : public PocketRegionSource {
     if (!set.path.is_open()) set.open_path();
     trShape& s = AppendDefaultRegion(set.shapes);
     s.first = set.path.count();
-    for (const CFeature& f : Rect(0, 0, 10, 12, true)) set.path.append(f);
+    for (const CFeature& f : RectLoop(0, 0, 10, 12, true)) set.path.append(f);
     s.last = set.path.count() - 1;
     NestRegions(set.shapes, set.path, RegionDirections(set.shapes, set.path), true);
     s.wall_class = wall_class;
@@ -210,9 +210,9 @@ TEST_F(LevelGeneration, RegionsOffsetAsOneAreBuiltAgainAsARegionSet) {
     double min_x, max_x;            // of all rebuilt features
   };
   const Case cases[] = {
-      {{Rect(0, 0, 4, 4, true), Rect(5, 0, 9, 4, true)}, 0.6, {0}, -0.6, 9.6},
-      {{Rect(0, 0, 4, 4, true), Rect(5, 0, 9, 4, true)}, -0.6, {0, 0}, 0.6, 8.4},
-      {{Rect(0, 0, 10, 10, true), Rect(4, 4, 6, 6, false)}, -1.0, {0, 1}, 1.0, 9.0},
+      {{RectLoop(0, 0, 4, 4, true), RectLoop(5, 0, 9, 4, true)}, 0.6, {0}, -0.6, 9.6},
+      {{RectLoop(0, 0, 4, 4, true), RectLoop(5, 0, 9, 4, true)}, -0.6, {0, 0}, 0.6, 8.4},
+      {{RectLoop(0, 0, 10, 10, true), RectLoop(4, 4, 6, 6, false)}, -1.0, {0, 1}, 1.0, 9.0},
   };
   pockettest::PocketEngineEnv engine;  // the region offsets
   for (const Case& c : cases) {

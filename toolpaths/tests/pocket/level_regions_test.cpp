@@ -40,7 +40,7 @@ class LevelRegions : public ::testing::Test {
 };
 
 TEST_F(LevelRegions, SingleOuterLoopIsAnUnlinkedRoot) {
-  Add(Rect(0, 0, 10, 10, true));
+  Add(RectLoop(0, 0, 10, 10, true));
   Nest(true);
   EXPECT_EQ(R(0).nesting_parity, 0);
   EXPECT_TRUE(R(0).parents.empty());
@@ -51,8 +51,8 @@ TEST_F(LevelRegions, SingleOuterLoopIsAnUnlinkedRoot) {
 }
 
 TEST_F(LevelRegions, DirectionsFollowTheLoops) {
-  Add(Rect(0, 0, 10, 10, true));
-  Add(Rect(2, 2, 4, 4, false));
+  Add(RectLoop(0, 0, 10, 10, true));
+  Add(RectLoop(2, 2, 4, 4, false));
   EXPECT_EQ(RegionDirections(regions, path.path), (std::vector<int32_t>{1, 0}));
 }
 
@@ -62,9 +62,9 @@ TEST_F(LevelRegions, OuterLoopWithTwoIslands) {
     regions.clear();
     TempPath fresh;
     std::swap(path.path, fresh.path);
-    const int32_t a = Add(Rect(2, 2, 4, 4, false));
-    const int32_t outer = Add(Rect(0, 0, 10, 10, true));
-    const int32_t b = Add(Rect(6, 6, 8, 8, false));
+    const int32_t a = Add(RectLoop(2, 2, 4, 4, false));
+    const int32_t outer = Add(RectLoop(0, 0, 10, 10, true));
+    const int32_t b = Add(RectLoop(6, 6, 8, 8, false));
     Nest(prune);
     for (int32_t island : {a, b}) {
       EXPECT_EQ(R(island).nesting_parity, 1) << prune;
@@ -81,9 +81,9 @@ TEST_F(LevelRegions, OuterLoopWithTwoIslands) {
 }
 
 TEST_F(LevelRegions, PocketInsideAnIslandIsARootAfterPruning) {
-  const int32_t outer = Add(Rect(0, 0, 20, 20, true));
-  const int32_t island = Add(Rect(4, 4, 16, 16, false));
-  const int32_t inner = Add(Rect(8, 8, 12, 12, true));
+  const int32_t outer = Add(RectLoop(0, 0, 20, 20, true));
+  const int32_t island = Add(RectLoop(4, 4, 16, 16, false));
+  const int32_t inner = Add(RectLoop(8, 8, 12, 12, true));
   Nest(false);
   EXPECT_EQ(R(inner).nesting_parity, 0);
   EXPECT_EQ(R(inner).parents.size(), 2u);
@@ -93,9 +93,9 @@ TEST_F(LevelRegions, PocketInsideAnIslandIsARootAfterPruning) {
   regions.clear();
   TempPath fresh;
   std::swap(path.path, fresh.path);
-  Add(Rect(0, 0, 20, 20, true));
-  Add(Rect(4, 4, 16, 16, false));
-  Add(Rect(8, 8, 12, 12, true));
+  Add(RectLoop(0, 0, 20, 20, true));
+  Add(RectLoop(4, 4, 16, 16, false));
+  Add(RectLoop(8, 8, 12, 12, true));
   Nest(true);
   EXPECT_EQ(R(inner).parent_shape, island);
   EXPECT_TRUE(R(inner).parents.empty());
@@ -110,9 +110,9 @@ TEST_F(LevelRegions, PocketInsideAnIslandIsARootAfterPruning) {
 }
 
 TEST_F(LevelRegions, SideBySideLoopsStayApart) {
-  Add(Rect(0, 0, 10, 10, true));
-  Add(Rect(10.0015, 0, 20, 10, true));  // boxes overlap within the tolerance, loops do not nest
-  Add(Rect(30, 0, 40, 10, true));
+  Add(RectLoop(0, 0, 10, 10, true));
+  Add(RectLoop(10.0015, 0, 20, 10, true));  // boxes overlap within the tolerance, loops do not nest
+  Add(RectLoop(30, 0, 40, 10, true));
   Nest(true);
   for (int32_t i = 0; i < 3; ++i) {
     EXPECT_EQ(R(i).nesting_parity, 0);
@@ -122,9 +122,9 @@ TEST_F(LevelRegions, SideBySideLoopsStayApart) {
 }
 
 TEST_F(LevelRegions, WallClassComesFromTheMaterialMarks) {
-  std::vector<CFeature> all = Rect(0, 0, 10, 10, true);
+  std::vector<CFeature> all = RectLoop(0, 0, 10, 10, true);
   for (CFeature& f : all) f.set_nibble(0, 1, true);
-  std::vector<CFeature> one = Rect(20, 0, 30, 10, true);
+  std::vector<CFeature> one = RectLoop(20, 0, 30, 10, true);
   for (CFeature& f : one) f.set_nibble(0, 1, true);
   one[2].set_nibble(0, 0, true);
   Add(all);
@@ -145,7 +145,7 @@ TEST_F(LevelRegions, LevelRegionsComeFromTheCollectionLevelAtZ) {
   ASSERT_NE(levels, nullptr);
   CPathRgn top(1, 0.0);
   bool outer = true;
-  for (const auto& loop : {Rect(0, 0, 10, 10, true), Rect(2, 2, 4, 4, false)}) {
+  for (const auto& loop : {RectLoop(0, 0, 10, 10, true), RectLoop(2, 2, 4, 4, false)}) {
     top.begin_shape(true, outer);
     for (const CFeature& f : loop) top.add(f);
     ASSERT_TRUE(top.end_shape());
@@ -154,7 +154,7 @@ TEST_F(LevelRegions, LevelRegionsComeFromTheCollectionLevelAtZ) {
   RgnContainerAdd(levels, top);
   CPathRgn low(1, -1.0);
   low.begin_shape(true, true);
-  for (const CFeature& f : Rect(0, 0, 5, 5, true)) low.add(f);
+  for (const CFeature& f : RectLoop(0, 0, 5, 5, true)) low.add(f);
   ASSERT_TRUE(low.end_shape());
   RgnContainerAdd(levels, low);
 
@@ -203,9 +203,9 @@ class Loops : public CProcGeo {
 // top of the outer shapes ignores the island, so the distinct heights of the items stop at it.
 TEST_F(LevelRegions, ProcessGeometryItemsNestAndTheOuterTopIgnoresIslands) {
   Loops loops;
-  loops.Add(Rect(0, 0, 10, 10, true), 0.0);
-  loops.Add(Rect(2, 2, 4, 4, true), 1.0);
-  loops.Add(Rect(20, 0, 30, 10, false), -1.0);
+  loops.Add(RectLoop(0, 0, 10, 10, true), 0.0);
+  loops.Add(RectLoop(2, 2, 4, 4, true), 1.0);
+  loops.Add(RectLoop(20, 0, 30, 10, false), -1.0);
   trPockShapes set;
   ASSERT_TRUE(set.open_path());
   CollectProcGeoRegions(loops, set);
@@ -228,7 +228,7 @@ TEST_F(LevelRegions, ProcessGeometryItemsNestAndTheOuterTopIgnoresIslands) {
   EXPECT_EQ(heights, (std::vector<double>{-1.0, 0.0}));
   // An item without a start point counts at 0.
   Loops open;
-  open.Add(Rect(0, 0, 10, 10, true), 2.0);
+  open.Add(RectLoop(0, 0, 10, 10, true), 2.0);
   open.items.push_back({});
   EXPECT_DOUBLE_EQ(TopOfOuterRegions(open, {1, 0}), 0.0);
 }

@@ -20,7 +20,7 @@
 namespace {
 
 using graphfix::Polygon;
-using graphfix::Rect;
+using graphfix::RectLoop;
 
 CFeature Line(double x0, double y0, double x1, double y1) { return graphfix::Line({x0, y0, 0}, {x1, y1, 0}); }
 
@@ -182,9 +182,9 @@ TEST_F(LevelShapes, StockFrameAndOuterIslands) {
     list_.resize(0, false);
     StockBox(c.box);
     // For setting 0 an island runs clockwise.
-    if (c.loops >= 1) Loop(Rect(2, 1, 8, 3, false));
-    if (c.loops == 2) Loop(Rect(-5, -5, 15, 9, false));
-    if (c.loops == 2) Loop(Rect(-4, -4, 14, 8, true));
+    if (c.loops >= 1) Loop(RectLoop(2, 1, 8, 3, false));
+    if (c.loops == 2) Loop(RectLoop(-5, -5, 15, 9, false));
+    if (c.loops == 2) Loop(RectLoop(-4, -4, 14, 8, true));
     trOpInfo info{};
     info.set(OpInfoPocket::kFromStock, uint8_t(c.from_stock ? 1 : 0));
     trShapeList shapes;
@@ -229,7 +229,7 @@ TEST_F(LevelShapes, SelfLoopsAreCutAtTheCrossing) {
   EXPECT_NEAR(points[1].y, -1, 1e-9);
   out.clear();
   in.clear();
-  for (const CFeature& g : Rect(0, 0, 3, 2, true)) in.append(g);
+  for (const CFeature& g : RectLoop(0, 0, 3, 2, true)) in.append(g);
   RemovePathLoops(in, out, true, false, false);
   EXPECT_EQ(out.count(), 4);
   in.close();
@@ -249,7 +249,7 @@ TEST_F(LevelShapes, ExtraOnlyShapesAreDropped) {
   for (const Loop& l : loops) {
     trShape& s = AppendDefaultRegion(shapes);
     s.first = path_.count();
-    for (CFeature f : Rect(0, 0, 2, 2, true)) {
+    for (CFeature f : RectLoop(0, 0, 2, 2, true)) {
       f.set_nibble(0, l.extra ? 4 : 1, false);
       path_.append(f);
     }

@@ -83,7 +83,7 @@ class OffsetLevels : public ::testing::Test {
 };
 
 TEST_F(OffsetLevels, OneLevelOfARectangleShrinksItByTheFirstDistance) {
-  AddLoops({Rect(0, 0, 10, 12, true)});
+  AddLoops({RectLoop(0, 0, 10, 12, true)});
   GenerateOffsetLevels(set_, 1.0, 0.5, false, 0, info_, 0, 0, 0, CIndexStamper());
   ASSERT_EQ(set_.levels.size(), 2u);
   const auto a = Areas(1);
@@ -93,7 +93,7 @@ TEST_F(OffsetLevels, OneLevelOfARectangleShrinksItByTheFirstDistance) {
 
 TEST_F(OffsetLevels, WallAllowanceAddsToTheFirstDistance) {
   info_.set(kFirstWallStock, 0.5);
-  AddLoops({Rect(0, 0, 10, 12, true)});
+  AddLoops({RectLoop(0, 0, 10, 12, true)});
   GenerateOffsetLevels(set_, 1.0, 0.5, false, 0, info_, 0, 0, 0, CIndexStamper());
   ASSERT_EQ(set_.levels.size(), 2u);
   const auto a = Areas(1);
@@ -102,7 +102,7 @@ TEST_F(OffsetLevels, WallAllowanceAddsToTheFirstDistance) {
 }
 
 TEST_F(OffsetLevels, SeriesRunsUntilNothingIsLeft) {
-  AddLoops({Rect(0, 0, 10, 12, true)});
+  AddLoops({RectLoop(0, 0, 10, 12, true)});
   std::vector<uint8_t> bits(1, 1);
   ASSERT_TRUE(RunOffsetLevels(set_, 1.0, 0.0, false, info_, 1, 0, 0, false, false, bits, nullptr, false, false));
   ASSERT_EQ(set_.levels.size(), 4u);
@@ -126,7 +126,7 @@ TEST_F(OffsetLevels, IslandGrowsWhileTheBoundaryShrinks) {
     set_.clear();
     ASSERT_TRUE(set_.open_path());
     info_.set(kOffsetRegions, c.offset_regions);
-    AddLoops({Rect(0, 0, 20, 10, true), Rect(8, 4, 12, 6, false)});
+    AddLoops({RectLoop(0, 0, 20, 10, true), RectLoop(8, 4, 12, 6, false)});
     GenerateOffsetLevels(set_, 1.0, 0.5, false, 0, info_, 0, 0, 0, CIndexStamper());
     ASSERT_EQ(set_.levels.size(), 2u);
     auto a = Areas(1);
@@ -138,13 +138,13 @@ TEST_F(OffsetLevels, IslandGrowsWhileTheBoundaryShrinks) {
 }
 
 TEST_F(OffsetLevels, NarrowSlotLeavesNoLevel) {
-  AddLoops({Rect(0, 0, 20, 1.5, true)});
+  AddLoops({RectLoop(0, 0, 20, 1.5, true)});
   GenerateOffsetLevels(set_, 1.0, 0.5, false, 0, info_, 0, 0, 0, CIndexStamper());
   EXPECT_EQ(set_.levels.size(), 1u);  // no trailing level: the offset left nothing
 }
 
 TEST_F(OffsetLevels, AbortKeepsTheLevelsMade) {
-  AddLoops({Rect(0, 0, 10, 12, true)});
+  AddLoops({RectLoop(0, 0, 10, 12, true)});
   SetOpCreationAborted(true);
   std::vector<uint8_t> bits(1, 1);
   EXPECT_TRUE(RunOffsetLevels(set_, 1.0, 0.0, false, info_, 1, 0, 0, false, false, bits, nullptr, false, false));
@@ -154,13 +154,13 @@ TEST_F(OffsetLevels, AbortKeepsTheLevelsMade) {
 
 TEST_F(OffsetLevels, EngineHooksReachTheGenerator) {
   InstallPocketEngineHooks();
-  AddLoops({Rect(0, 0, 10, 12, true)});
+  AddLoops({RectLoop(0, 0, 10, 12, true)});
   PocketEngineHooks::Get().offsetLevels(set_, 1.0, 0.5, 0, &info_, CIndexStamper());
   EXPECT_EQ(set_.levels.size(), 2u);
 }
 
 TEST_F(OffsetLevels, RetryLeavesRecordUnchangedWhenAllTriesFail) {
-  AddLoops({Rect(0, 0, 10, 12, true)});
+  AddLoops({RectLoop(0, 0, 10, 12, true)});
   set_.levels.clear();
   set_.close_level();
   trOpInfo before = info_;
@@ -255,7 +255,7 @@ namespace {
 TEST(LinkRuns, ShapeWithFeaturesInAirIsCutIntoPieces) {
   trPockShapes set;
   ASSERT_TRUE(set.open_path());
-  std::vector<CFeature> sq = Rect(0, 0, 10, 10, true);
+  std::vector<CFeature> sq = RectLoop(0, 0, 10, 10, true);
   sq[1].set_nibble(1, 2, true);  // the second side runs in air
   trShape& s = AppendDefaultRegion(set.shapes);
   s.first = 0;
@@ -266,7 +266,7 @@ TEST(LinkRuns, ShapeWithFeaturesInAirIsCutIntoPieces) {
   s.stock_hits[0].a = 9;
   trShape& plain = AppendDefaultRegion(set.shapes);  // no feature in air: left alone
   plain.first = 4;
-  for (const CFeature& f : Rect(20, 0, 30, 10, true)) set.path.append(f);
+  for (const CFeature& f : RectLoop(20, 0, 30, 10, true)) set.path.append(f);
   plain.last = 7;
 
   LinkSplitMap splits;
@@ -390,12 +390,12 @@ TEST_F(OffsetLevels, LastLevelIsDrawnInTheOperationCSUnlessSilentOrAMixedContour
     // A mixed region with a tool is offset as a range: give the range offset a ring.
     PocketLinkSeams::Get().offsetShapeRange = [](trPockShapes&, CPath& path, double, const trLevShapes&, int32_t,
                                                  int32_t, int32_t, int32_t, bool) {
-      std::vector<CFeature> ring = Rect(1, 1, 9, 11, true);
+      std::vector<CFeature> ring = RectLoop(1, 1, 9, 11, true);
       ring[0].set_nibble(0, 1, true);
       for (const CFeature& f : ring) path.append(f);
       return true;
     };
-    std::vector<CFeature> loop = Rect(0, 0, 10, 12, true);
+    std::vector<CFeature> loop = RectLoop(0, 0, 10, 12, true);
     if (c.mixed) loop[0].set_nibble(0, 1, true);  // one side on material
     AddLoops({loop});
     GenerateOffsetLevels(set_, 1.0, 0.5, c.display, 0, info_, c.tool, 0, 0, CIndexStamper());

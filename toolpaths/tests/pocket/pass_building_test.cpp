@@ -108,10 +108,10 @@ struct Pocket {
 TEST_F(PassBuilding, EveryRingIsCutOnceInsideTheBoundaryAndOffTheIslands) {
   const std::vector<TPt3d> ell = {{0, 0, 0}, {20, 0, 0}, {20, 6, 0}, {7, 6, 0}, {7, 16, 0}, {0, 16, 0}};
   const Pocket pockets[] = {
-      {"a rectangle with two islands", {Rect(0, 0, 30, 20, true), {Circle({8, 10, 0}, 3, 0)}, {Circle({21, 9, 0}, 2, 0)}}},
+      {"a rectangle with two islands", {RectLoop(0, 0, 30, 20, true), {Circle({8, 10, 0}, 3, 0)}, {Circle({21, 9, 0}, 2, 0)}}},
       {"an L", {Polygon(ell)}},
       {"two islands the rings close round together",
-       {Rect(0, 0, 30, 20, true), {Circle({10, 10, 0}, 3, 0)}, {Circle({17.5, 10, 0}, 3, 0)}}},
+       {RectLoop(0, 0, 30, 20, true), {Circle({10, 10, 0}, 3, 0)}, {Circle({17.5, 10, 0}, 3, 0)}}},
   };
   for (const Pocket& p : pockets) {
     SCOPED_TRACE(p.name);

@@ -97,7 +97,7 @@ class PassStep : public opcreatetest::CreationTest {
   void Rectangle(double w, double h) {
     trShape& s = AppendDefaultRegion(regions_);
     s.first = path_.count();
-    for (const CFeature& f : Rect(0, 0, w, h, true)) path_.append(f);
+    for (const CFeature& f : RectLoop(0, 0, w, h, true)) path_.append(f);
     s.last = path_.count() - 1;
     NestRegions(regions_, path_, RegionDirections(regions_, path_), true);
   }
@@ -169,7 +169,7 @@ class SliceRect : public PocketRegionSource {
     silent = GetBiProgressSilent();
     trShape& s = AppendDefaultRegion(set.shapes);
     s.first = set.path.count();
-    for (const CFeature& f : Rect(0, 0, 10, 12, true)) set.path.append(f);
+    for (const CFeature& f : RectLoop(0, 0, 10, 12, true)) set.path.append(f);
     s.last = set.path.count() - 1;
     NestRegions(set.shapes, set.path, RegionDirections(set.shapes, set.path), true);
   }
@@ -291,7 +291,7 @@ TEST_F(PassStep, TrimRegionsAreGeneratedAgainAndTheirPassesJoinTheLevelsRecord) 
   bg::correct(boss);
   bg::correct(reach);
 
-  for (const CFeature& f : Rect(0, 0, 20, 10, true)) path_.append(f);
+  for (const CFeature& f : RectLoop(0, 0, 20, 10, true)) path_.append(f);
   trShape& outer = AppendDefaultRegion(regions_);
   outer.first = 0;
   outer.last = path_.count() - 1;

@@ -55,7 +55,7 @@ class PlainWalls : public ::testing::Test {
 
 TEST_F(PlainWalls, EveryRingIsCutOnceWithAllWallsPlain) {
   ASSERT_TRUE(set_.open_path());
-  const std::vector<std::vector<CFeature>> loops = {Rect(0, 0, 30, 20, true), {Circle({8, 10, 0}, 3, 0)},
+  const std::vector<std::vector<CFeature>> loops = {RectLoop(0, 0, 30, 20, true), {Circle({8, 10, 0}, 3, 0)},
                                                      {Circle({21, 9, 0}, 2, 0)}};
   for (const auto& loop : loops) {
     trShape& s = AppendDefaultRegion(set_.shapes);

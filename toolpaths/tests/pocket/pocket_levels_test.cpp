@@ -38,7 +38,7 @@
 
 namespace {
 
-using graphfix::Rect;
+using graphfix::RectLoop;
 using holetest::HolePartTest;
 
 std::vector<double> gFilledZ;
@@ -74,7 +74,7 @@ void RecordingFill(int32_t /*first*/, trShapeList& /*regions*/, trPockShapes& se
     CBox3d box;
     set.path.bbox_2d(box, s.first, s.last);
     area->begin_shape(true, true);
-    for (const CFeature& g : Rect(box.min.x, box.min.y, box.max.x, box.max.y, true)) area->add(g);
+    for (const CFeature& g : RectLoop(box.min.x, box.min.y, box.max.x, box.max.y, true)) area->add(g);
     area->end_shape();
     rec.regions[0] = area;
     rec.path.open(2, -1);

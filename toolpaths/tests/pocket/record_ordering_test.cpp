@@ -314,7 +314,7 @@ TEST_F(PassOverlaps, GrownWalkedRegionsMeetTheCandidatesWithinTheRadius) {
     ASSERT_TRUE(set.open_path());
     trShape& s = AppendDefaultRegion(set.shapes);
     s.first = 0;
-    for (const CFeature& f : graphfix::Rect(0, 0, 4, 4, ccw)) set.path.append(f);
+    for (const CFeature& f : graphfix::RectLoop(0, 0, 4, 4, ccw)) set.path.append(f);
     s.last = set.path.count() - 1;
     set.close_level();
     trPassList list(2);
@@ -341,7 +341,7 @@ TEST_F(PassOverlaps, TheLevelsRecordsAreSplitByTheLevelsOwnRegions) {
   const auto square = [](trPockShapes& set, double x0) {
     trShape& s = AppendDefaultRegion(set.shapes);
     s.first = set.path.count();
-    for (const CFeature& f : graphfix::Rect(x0, 0, x0 + 4, 4, true)) set.path.append(f);
+    for (const CFeature& f : graphfix::RectLoop(x0, 0, x0 + 4, 4, true)) set.path.append(f);
     s.last = set.path.count() - 1;
   };
   trPockShapes level, trim;
@@ -360,7 +360,7 @@ TEST_F(PassOverlaps, TheLevelsRecordsAreSplitByTheLevelsOwnRegions) {
   b[0].level_regions = {0};
   for (trEntryHole* r : {&a[0], &b[0]}) {
     ASSERT_TRUE(r->path.open(2, -1));
-    for (const CFeature& f : graphfix::Rect(0, 0, 1, 1, true)) r->path.append(f);
+    for (const CFeature& f : graphfix::RectLoop(0, 0, 1, 1, true)) r->path.append(f);
   }
   const std::vector<std::shared_ptr<CPathRgn>> regions = {Square(2, 2, 2), Square(12, 2, 2)};
   RecordGroupMap groups = {{5, {0, 1}}}, a_map, b_map;

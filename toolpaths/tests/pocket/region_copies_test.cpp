@@ -18,7 +18,7 @@ namespace {
 using graphfix::Line;
 
 std::vector<CFeature> Square(double x0, double y0, double x1, double y1, bool ccw = true) {
-  return graphfix::Rect(x0, y0, x1, y1, ccw);
+  return graphfix::RectLoop(x0, y0, x1, y1, ccw);
 }
 
 class RegionCopies : public ::testing::Test {

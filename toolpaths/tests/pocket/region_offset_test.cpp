@@ -81,8 +81,8 @@ TEST_F(RegionOffset, RectanglesShrinkAndGrowByTheDistance) {
     SCOPED_TRACE(c.name);
     CPathRgn src(c.direction, 2.5);
     const bool ccw = c.direction == 1;
-    AddLoop(src, Rect(0, 0, 10, 12, ccw), true);
-    if (c.island) AddLoop(src, Rect(3, 5, 7, 7, !ccw), false);
+    AddLoop(src, RectLoop(0, 0, 10, 12, ccw), true);
+    if (c.island) AddLoop(src, RectLoop(3, 5, 7, 7, !ccw), false);
     CPathRgn out(1 - c.direction, 9);
     src.offset_to(out, c.distance, 0, nullptr);
     EXPECT_EQ(out.direction(), c.direction);
@@ -100,8 +100,8 @@ TEST_F(RegionOffset, RectanglesShrinkAndGrowByTheDistance) {
 
 TEST_F(RegionOffset, NearbyLoopsMergeWhenGrownAndNarrowOnesVanishWhenShrunk) {
   CPathRgn two(1, 0);
-  AddLoop(two, Rect(0, 0, 4, 4, true), true);
-  AddLoop(two, Rect(5, 0, 9, 4, true), true);
+  AddLoop(two, RectLoop(0, 0, 4, 4, true), true);
+  AddLoop(two, RectLoop(5, 0, 9, 4, true), true);
   CPathRgn grown;
   two.offset_to(grown, 1, 0, nullptr);
   ASSERT_EQ(grown.shape_count(), 1);
@@ -112,7 +112,7 @@ TEST_F(RegionOffset, NearbyLoopsMergeWhenGrownAndNarrowOnesVanishWhenShrunk) {
   EXPECT_NEAR(Area(grown), 11 * 6 - 4 + M_PI - 2 * notch, 0.01);
 
   CPathRgn slot(1, 0);
-  AddLoop(slot, Rect(0, 0, 20, 1.5, true), true);
+  AddLoop(slot, RectLoop(0, 0, 20, 1.5, true), true);
   CPathRgn shrunk(0, 0);
   slot.offset_to(shrunk, -1, 0, nullptr);
   EXPECT_EQ(shrunk.shape_count(), 0);
@@ -168,7 +168,7 @@ struct StopNow : CInterrupter {
 
 TEST_F(RegionOffset, AStoppedOffsetWritesNothing) {
   CPathRgn src(1, 0);
-  AddLoop(src, Rect(0, 0, 10, 12, true), true);
+  AddLoop(src, RectLoop(0, 0, 10, 12, true), true);
   CPathRgn out;
   StopNow stop;
   src.offset_to(out, -1, 0, &stop);

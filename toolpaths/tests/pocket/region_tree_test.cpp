@@ -17,11 +17,11 @@
 
 namespace {
 
-using graphfix::Rect;
+using graphfix::RectLoop;
 
 void AddRect(CPathRgn& r, double x0, double y0, double x1, double y1, bool outer) {
   r.begin_shape(true, outer);
-  for (const CFeature& f : Rect(x0, y0, x1, y1, outer)) r.add(f);
+  for (const CFeature& f : RectLoop(x0, y0, x1, y1, outer)) r.add(f);
   r.end_shape();
 }
 

@@ -52,7 +52,7 @@
 
 namespace {
 
-using graphfix::Rect;
+using graphfix::RectLoop;
 using holetest::HolePartTest;
 
 std::string gCalls;
@@ -350,7 +350,7 @@ class OneItem : public CProcGeo {
  public:
   int32_t GetCount() const override { return 1; }
   CPath& GetPath(int32_t, CPath& out) override {
-    for (const CFeature& f : Rect(0, 0, 10, 8, true)) out.append(f);
+    for (const CFeature& f : RectLoop(0, 0, 10, 8, true)) out.append(f);
     return out;
   }
 };

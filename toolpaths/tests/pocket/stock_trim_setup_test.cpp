@@ -27,10 +27,10 @@ struct Pocket {
   trPockShapes set;
   Pocket(int32_t boundary_kind, int32_t boundary_stock, const std::vector<int>& marked_sides = {}) {
     set.open_path();
-    std::vector<CFeature> outer = Rect(0, 0, 10, 10, true);
+    std::vector<CFeature> outer = RectLoop(0, 0, 10, 10, true);
     for (int s : marked_sides) outer[size_t(s)].set_nibble(0, 1, true);
     for (const CFeature& f : outer) set.path.append(f);
-    for (const CFeature& f : Rect(4, 4, 6, 6, false)) set.path.append(f);
+    for (const CFeature& f : RectLoop(4, 4, 6, 6, false)) set.path.append(f);
     set.shapes.push_back(ShapeOver({0, 3}, 0));
     set.shapes.push_back(ShapeOver({4, 7}, 1, 0));
     set.shape(0).wall_class = boundary_kind;

@@ -69,7 +69,7 @@ class TrimmedRings : public opcreatetest::CreationTest {
 };
 
 TEST_F(TrimmedRings, FirstRingsStartWhereARunInMaterialBegins) {
-  AddLoop(Rect(0, 0, 20, 10, true), true);
+  AddLoop(RectLoop(0, 0, 20, 10, true), true);
   AddLoop(Polygon({{6, 5, 0}, {6, 8.5, 0}, {14, 8.5, 0}, {14, 1.5, 0}, {6, 1.5, 0}}), false);
   NestRegions(set_.shapes, set_.path, RegionDirections(set_.shapes, set_.path), true);
   set_.shape(0).wall_class = 1;  // the stock outline, cut by Trim
@@ -148,7 +148,7 @@ TEST_F(TrimmedRings, StockBreaksFollowTheTraverseOption) {
     SCOPED_TRACE(option);
     set_.clear();
     ASSERT_TRUE(set_.open_path());
-    AddLoop(Rect(0, 0, 20, 10, true), true);
+    AddLoop(RectLoop(0, 0, 20, 10, true), true);
     AddLoop(Polygon({{6, 5, 0}, {6, 8.5, 0}, {14, 8.5, 0}, {14, 1.5, 0}, {6, 1.5, 0}}), false);
     NestRegions(set_.shapes, set_.path, RegionDirections(set_.shapes, set_.path), true);
     set_.shape(0).wall_class = 1;

@@ -45,7 +45,7 @@ class WallMaterialLoopsTest : public ::testing::Test {
   // given sides marked as material; one group whose boundary record (side flag `side`) covers it.
   void MakeSource(const std::vector<int>& marked, int32_t side) {
     source.append({Line({-1, 0, 0}, {0, 0, 0})});
-    std::vector<CFeature> r = Rect(0, 0, 4, 3, true);
+    std::vector<CFeature> r = RectLoop(0, 0, 4, 3, true);
     for (int s : marked) r[size_t(s)].set_nibble(0, 1, true);
     source.append(r);
     records.push_back(ShapeOver({1, 4}, side));
@@ -227,13 +227,13 @@ TEST_F(WallMaterialLoopsTest, KeptLoopsMeetTheBoundaryOnlyOnMaterial) {
     bool kept;
   };
   const Case cases[] = {
-      {"crosses the material side", Rect(1, 1, 5, 2, true), 0, true},
-      {"crosses a wall", Rect(-1, 1, 2, 2, true), 0, false},
-      {"crosses a wall and the material side", Rect(-1, 1, 5, 2, true), 0, false},
-      {"inside, no crossing", Rect(1, 1, 2, 2, true), 0, true},
-      {"against the walking direction", WithState(Rect(1, 1, 2, 2, false), 1), 0, false},
-      {"against it, side-one group, live element", WithState(Rect(1, 1, 2, 2, false), 1), 1, true},
-      {"against it, side-one group, only caps", WithState(Rect(1, 1, 2, 2, false), 3), 1, false},
+      {"crosses the material side", RectLoop(1, 1, 5, 2, true), 0, true},
+      {"crosses a wall", RectLoop(-1, 1, 2, 2, true), 0, false},
+      {"crosses a wall and the material side", RectLoop(-1, 1, 5, 2, true), 0, false},
+      {"inside, no crossing", RectLoop(1, 1, 2, 2, true), 0, true},
+      {"against the walking direction", WithState(RectLoop(1, 1, 2, 2, false), 1), 0, false},
+      {"against it, side-one group, live element", WithState(RectLoop(1, 1, 2, 2, false), 1), 1, true},
+      {"against it, side-one group, only caps", WithState(RectLoop(1, 1, 2, 2, false), 3), 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -263,15 +263,15 @@ TEST_F(WallMaterialLoopsTest, MergingCrossingLoops) {
     double area;
   };
   const Case cases[] = {
-      {"apart", {Rect(0, 0, 2, 2, true), Rect(3, 0, 5, 2, true)}, 2, 8},
-      {"same orientation: united", {Rect(0, 0, 4, 2, true), Rect(2, 1, 6, 3, true)}, 1, 14},
+      {"apart", {RectLoop(0, 0, 2, 2, true), RectLoop(3, 0, 5, 2, true)}, 2, 8},
+      {"same orientation: united", {RectLoop(0, 0, 4, 2, true), RectLoop(2, 1, 6, 3, true)}, 1, 14},
       // Two loops lying against each other along part of a side cross nowhere, yet bound one
       // area: left apart, the pocket would leave material along the side they share.
-      {"along a side: united", {Rect(0, 0, 2, 2, true), Rect(2, 0.5, 4, 1.5, true)}, 1, 6},
-      {"three in a chain", {Rect(0, 0, 2, 2, true), Rect(4, 0, 6, 2, true), Rect(1, 1, 5, 1.5, true)}, 1, 9},
+      {"along a side: united", {RectLoop(0, 0, 2, 2, true), RectLoop(2, 0.5, 4, 1.5, true)}, 1, 6},
+      {"three in a chain", {RectLoop(0, 0, 2, 2, true), RectLoop(4, 0, 6, 2, true), RectLoop(1, 1, 5, 1.5, true)}, 1, 9},
       {"other orientation: cut out of the one along the walk",
-       {Rect(0, 0, 4, 2, true), Rect(2, -1, 3, 3, false)}, 2, 6},
-      {"other orientation first in the list", {Rect(2, -1, 3, 3, false), Rect(0, 0, 4, 2, true)}, 2, 6},
+       {RectLoop(0, 0, 4, 2, true), RectLoop(2, -1, 3, 3, false)}, 2, 6},
+      {"other orientation first in the list", {RectLoop(2, -1, 3, 3, false), RectLoop(0, 0, 4, 2, true)}, 2, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -323,8 +323,8 @@ TEST_F(WallMaterialLoopsTest, StripLiesJustOutsideTheMaterialRun) {
 TEST_F(WallMaterialLoopsTest, StripFeaturesCrossBandsIntoOpenHits) {
   // Band: the square (0,0)-(2,2). Strip: the rectangle (1,0.5)-(3,1.5) crossing its right side.
   TempPath bands, strips;
-  const auto band = bands.append(Rect(0, 0, 2, 2, true));
-  std::vector<CFeature> strip = Rect(1, 0.5, 3, 1.5, true);
+  const auto band = bands.append(RectLoop(0, 0, 2, 2, true));
+  std::vector<CFeature> strip = RectLoop(1, 0.5, 3, 1.5, true);
   strips.append({Line({9, 9, 0}, {9, 8, 0})});
   const auto range = strips.append(strip);
   std::vector<StripBandHit> hits;
@@ -432,9 +432,9 @@ TEST_F(WallMaterialLoopsTest, WalkGoesFromHitToHitAlongStripAndBand) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Walked w;
-    w.Band(c.band_marker ? WithMarker(Rect(0, 0, 2, 2, c.band_ccw), {0, 1, 2, 3}, c.band_marker)
-                         : Rect(0, 0, 2, 2, c.band_ccw));
-    w.Strip(WithMarker(Rect(1, 0.5, 3, 1.5, c.strip_ccw), c.strip_ccw ? std::vector<int>{1, 3} : std::vector<int>{0, 2},
+    w.Band(c.band_marker ? WithMarker(RectLoop(0, 0, 2, 2, c.band_ccw), {0, 1, 2, 3}, c.band_marker)
+                         : RectLoop(0, 0, 2, 2, c.band_ccw));
+    w.Strip(WithMarker(RectLoop(1, 0.5, 3, 1.5, c.strip_ccw), c.strip_ccw ? std::vector<int>{1, 3} : std::vector<int>{0, 2},
                        -40));
     ASSERT_TRUE(w.Walk());
     ASSERT_EQ(w.walked_ranges.size(), 1u);
@@ -450,7 +450,7 @@ TEST_F(WallMaterialLoopsTest, WalkStartsAtTheFirstHitAlongTheStrip) {
   // second chain feature, so the hit on it, (2,1), comes first in the list. The walk starts at the
   // first hit after the connector: (1,2).
   Walked w;
-  w.Band(WithMarker(Rect(0, 0, 2, 2, true), {0, 1, 2, 3}, -30));
+  w.Band(WithMarker(RectLoop(0, 0, 2, 2, true), {0, 1, 2, 3}, -30));
   w.Strip(WithMarker({Line({1, 1, 0}, {3, 1, 0}), Line({3, 1, 0}, {3, 3, 0}), Line({3, 3, 0}, {1, 3, 0}),
                       Line({1, 3, 0}, {1, 1, 0})},
                      {1, 2}, -40));
@@ -475,8 +475,8 @@ TEST_F(WallMaterialLoopsTest, UncrossedBandsAndStripsWithoutConnectorsAreLoopsOf
   for (const Case& c : {Case{"strip with connectors", true, {4}}, Case{"strip without", false, {4, 2}}}) {
     SCOPED_TRACE(c.name);
     Walked w;
-    w.Band(WithMarker(Rect(0, 0, 2, 2, true), {0, 1, 2, 3}, -30));
-    std::vector<CFeature> strip = Rect(5, 0, 7, 1, true);
+    w.Band(WithMarker(RectLoop(0, 0, 2, 2, true), {0, 1, 2, 3}, -30));
+    std::vector<CFeature> strip = RectLoop(5, 0, 7, 1, true);
     w.Strip(c.connectors ? WithMarker(strip, {1, 3}, -40) : strip);
     ASSERT_TRUE(w.Walk());
     ASSERT_EQ(w.walked_ranges.size(), c.areas.size());
@@ -489,9 +489,9 @@ TEST_F(WallMaterialLoopsTest, WalkWithoutANextHitGivesUp) {
   // The strip's top side is a connector, so it crosses the band only once: from that hit there is
   // no next one along the strip.
   Walked w;
-  w.Band(WithMarker(Rect(0, 0, 2, 2, true), {0, 1, 2, 3}, -30));
-  w.Band(WithMarker(Rect(10, 0, 12, 2, true), {0, 1, 2, 3}, -30));
-  w.Strip(WithMarker(Rect(1, 0.5, 3, 1.5, true), {1, 2, 3}, -40));
+  w.Band(WithMarker(RectLoop(0, 0, 2, 2, true), {0, 1, 2, 3}, -30));
+  w.Band(WithMarker(RectLoop(10, 0, 12, 2, true), {0, 1, 2, 3}, -30));
+  w.Strip(WithMarker(RectLoop(1, 0.5, 3, 1.5, true), {1, 2, 3}, -40));
   const int32_t beeps = GetSysBeepCount();
   EXPECT_FALSE(w.Walk());
   EXPECT_TRUE(w.walked_ranges.empty());
@@ -525,7 +525,7 @@ TEST_F(WallMaterialLoopsTest, FirstLoopKeepsTheWallDistanceAndReachesIntoTheMate
     out.path.swap(dst.path);
     records.clear();
     source.append({Line({-1, 0, 0}, {0, 0, 0})});
-    std::vector<CFeature> r = Rect(0, 0, 4, 3, c.ccw);
+    std::vector<CFeature> r = RectLoop(0, 0, 4, 3, c.ccw);
     for (int s : c.marked) r[size_t(s)].set_nibble(0, 1, true);
     source.append(r);
     records.push_back(ShapeOver({1, 4}, 0));

@@ -241,8 +241,8 @@ TEST_F(ZigZagLink, ConvexRegionIsOnePassOfAlternatingSegments) {
 }
 
 TEST_F(ZigZagLink, IslandInTheMiddleGivesASecondPass) {
-  const std::vector<XY> outer = Rect(0, 0, 10, 8, true);
-  const std::vector<XY> island = Rect(4, 3.1, 6, 5.2, false);
+  const std::vector<XY> outer = RectLoop(0, 0, 10, 8, true);
+  const std::vector<XY> island = RectLoop(4, 3.1, 6, 5.2, false);
   for (int mode = 0; mode < 2; ++mode) {
     for (auto& l : loops_) l.close();
     loops_.clear();
@@ -277,7 +277,7 @@ TEST_F(ZigZagLink, TwoIslandsAndAnArcBoundary) {
   b.append(MakeArcFeature({8, 0, 0}, {8, 6, 0}, {8, 3, 0}, 3, 1));
   b.append(Line({8, 6, 0}, {0, 6, 0}));
   b.append(Line({0, 6, 0}, {0, 0, 0}));
-  const std::vector<XY> isl1 = Rect(2, 1.5, 3.5, 4.5, false);
+  const std::vector<XY> isl1 = RectLoop(2, 1.5, 3.5, 4.5, false);
   const std::vector<XY> isl2{{6, 1.2}, {5, 4.8}, {8.5, 3}};
   AddPolygon(NewLoop(), isl1);
   AddPolygon(NewLoop(), isl2);
@@ -330,7 +330,7 @@ TEST_F(ZigZagLink, ExcursionsAndSameLineLinksStayInside) {
 // A pass stops taking segments at 10,000 points; the next pass starts at the next free segment,
 // reached by a rapid, and no segment is lost.
 TEST_F(ZigZagLink, LongPassIsSplitAtTheBufferLimit) {
-  AddPolygon(NewLoop(), Rect(0, 0, 2, 3000, true));
+  AddPolygon(NewLoop(), RectLoop(0, 0, 2, 3000, true));
   Fill(Params(0.5));  // 6000 lines, two points each
   int32_t rapids = 0, segments = 0;
   for (const CFeature& f : Elements()) {
@@ -345,7 +345,7 @@ TEST_F(ZigZagLink, LongPassIsSplitAtTheBufferLimit) {
 
 TEST_F(ZigZagLink, PassStartingOnAMarkedElementIsClassOne) {
   CPath& loop = NewLoop();
-  AddPolygon(loop, Rect(0, 0, 6, 3, true));
+  AddPolygon(loop, RectLoop(0, 0, 6, 3, true));
   CFeature f;
   loop.get(3, f);  // the left side, on which the first crossing lies
   f.set_nibble(0, 1, false);

@@ -38,7 +38,7 @@ inline void AddPolygon(CPath& path, const std::vector<XY>& pts, double z = 0) {
   }
 }
 
-inline std::vector<XY> Rect(double x0, double y0, double x1, double y1, bool ccw) {
+inline std::vector<XY> RectLoop(double x0, double y0, double x1, double y1, bool ccw) {
   if (ccw) return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
   return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
 }

@@ -111,8 +111,8 @@ class ZigZagPocket : public ::testing::Test {
 
 
 TEST_F(ZigZagPocket, BadInputGivesNoOutput) {
-  AddShape(Rect(0, 0, 10, 8, true), 0, {});
-  AddShape(Rect(0.5, 0.5, 9.5, 7.5, true), 0, {0});
+  AddShape(RectLoop(0, 0, 10, 8, true), 0, {});
+  AddShape(RectLoop(0.5, 0.5, 9.5, 7.5, true), 0, {0});
   Run(1, -1);
   EXPECT_TRUE(out_.empty());
   trShapeList none;
@@ -126,8 +126,8 @@ TEST_F(ZigZagPocket, BadInputGivesNoOutput) {
 }
 
 TEST_F(ZigZagPocket, OneBoundaryGivesOneRecordWithPathAndRegion) {
-  AddShape(Rect(0, 0, 10, 8, true), 0, {});
-  AddShape(Rect(0.5, 0.5, 9.5, 7.5, false), 0, {0});  // clockwise: the driver turns it
+  AddShape(RectLoop(0, 0, 10, 8, true), 0, {});
+  AddShape(RectLoop(0.5, 0.5, 9.5, 7.5, false), 0, {0});  // clockwise: the driver turns it
   Run(1);
   ASSERT_EQ(out_.size(), 1u);
   const trEntryHole& r = out_[0];
@@ -145,7 +145,7 @@ TEST_F(ZigZagPocket, OneBoundaryGivesOneRecordWithPathAndRegion) {
   TPt3d first;
   ASSERT_TRUE(path.first_point(&first, nullptr));
   EXPECT_NEAR(first.z, -1, 1e-12);
-  const Poly region = MakeRegion(Rect(0.5, 0.5, 9.5, 7.5, true), {});
+  const Poly region = MakeRegion(RectLoop(0.5, 0.5, 9.5, 7.5, true), {});
   for (const CFeature& f : Elements(path)) {
     const int32_t type = f.type;
     if (type != kFeatLine) continue;
@@ -165,10 +165,10 @@ TEST_F(ZigZagPocket, IslandGivesASecondPassLinkedOrWalked) {
     out_.clear();
     set_.clear();
     ASSERT_TRUE(set_.open_path());
-    AddShape(Rect(0, 0, 10, 8, true), 0, {});
-    AddShape(Rect(4, 3, 6, 5, false), 1, {0});
-    AddShape(Rect(0.5, 0.5, 9.5, 7.5, true), 0, {0});
-    AddShape(Rect(3.5, 2.6, 6.5, 5.6, false), 1, {1});
+    AddShape(RectLoop(0, 0, 10, 8, true), 0, {});
+    AddShape(RectLoop(4, 3, 6, 5, false), 1, {0});
+    AddShape(RectLoop(0.5, 0.5, 9.5, 7.5, true), 0, {0});
+    AddShape(RectLoop(3.5, 2.6, 6.5, 5.6, false), 1, {1});
     info_.set(kStayDown, uint8_t(mode));
     info_.set(kFollowBoundary, uint8_t(mode));
     info_.set(OpInfoCommon::kLimitPairFirst, info_.get(OpInfoCommon::kLimitPairSecond) - 1);
@@ -190,7 +190,7 @@ TEST_F(ZigZagPocket, IslandGivesASecondPassLinkedOrWalked) {
     } else {
       ASSERT_EQ(out_.size(), 1u);
       EXPECT_EQ(Count(codes, RetractStartCT), 0);
-      const Poly region = MakeRegion(Rect(0.5, 0.5, 9.5, 7.5, true), {Rect(3.5, 2.6, 6.5, 5.6, false)});
+      const Poly region = MakeRegion(RectLoop(0.5, 0.5, 9.5, 7.5, true), {RectLoop(3.5, 2.6, 6.5, 5.6, false)});
       for (const CFeature& f : Elements(path)) {
         const int32_t type = f.type;
         if (type != kFeatLine && type != kFeatCircle) continue;
@@ -213,10 +213,10 @@ TEST_F(ZigZagPocket, FixedPointEntriesBeforeEachPass) {
     e.fixed_y = 2;
     return true;
   };
-  AddShape(Rect(0, 0, 10, 8, true), 0, {});
-  AddShape(Rect(4, 3, 6, 5, false), 1, {0});
-  AddShape(Rect(0.5, 0.5, 9.5, 7.5, true), 0, {0});
-  AddShape(Rect(3.5, 2.6, 6.5, 5.6, false), 1, {1});
+  AddShape(RectLoop(0, 0, 10, 8, true), 0, {});
+  AddShape(RectLoop(4, 3, 6, 5, false), 1, {0});
+  AddShape(RectLoop(0.5, 0.5, 9.5, 7.5, true), 0, {0});
+  AddShape(RectLoop(3.5, 2.6, 6.5, 5.6, false), 1, {1});
   info_.set(OpInfoCommon::kLimitPairFirst, info_.get(OpInfoCommon::kLimitPairSecond) - 1);
   Run(2);
   ASSERT_EQ(out_.size(), 2u);
@@ -254,10 +254,10 @@ TEST_F(ZigZagPocket, FixedPointEntriesBeforeEachPass) {
 // With excursions and the tool staying down along the loops the group's path is one continuous
 // run of moves: each starts where the one before ended.
 TEST_F(ZigZagPocket, ExcursionsStayingDownGiveOneContinuousPath) {
-  AddShape(Rect(0, 0, 10, 8, true), 0, {});
-  AddShape(Rect(4, 3, 6, 5, false), 1, {0});
-  AddShape(Rect(0.5, 0.5, 9.5, 7.5, true), 0, {0});
-  AddShape(Rect(3.5, 2.6, 6.5, 5.6, false), 1, {1});
+  AddShape(RectLoop(0, 0, 10, 8, true), 0, {});
+  AddShape(RectLoop(4, 3, 6, 5, false), 1, {0});
+  AddShape(RectLoop(0.5, 0.5, 9.5, 7.5, true), 0, {0});
+  AddShape(RectLoop(3.5, 2.6, 6.5, 5.6, false), 1, {1});
   info_.set(kBoundaryExcursions, uint8_t(1));
   info_.set(kStayDown, uint8_t(1));
   info_.set(kFollowBoundary, uint8_t(1));
@@ -281,12 +281,12 @@ TEST_F(ZigZagPocket, ExcursionsStayingDownGiveOneContinuousPath) {
 }
 
 TEST_F(ZigZagPocket, IslandKindTopNodeStartsNoGroupAndSharedIslandIsFilledTwice) {
-  AddShape(Rect(0, 0, 10, 8, true), 0, {});      // 0
-  AddShape(Rect(20, 0, 30, 8, true), 0, {});     // 1
-  AddShape(Rect(12, 2, 14, 4, false), 1, {});    // 2: an island at the top starts nothing
-  AddShape(Rect(0.5, 0.5, 9.5, 7.5, true), 0, {0});
-  AddShape(Rect(20.5, 0.5, 29.5, 7.5, true), 0, {1});
-  AddShape(Rect(4, 3, 6, 5, false), 1, {0, 1});  // linked to both boundaries
+  AddShape(RectLoop(0, 0, 10, 8, true), 0, {});      // 0
+  AddShape(RectLoop(20, 0, 30, 8, true), 0, {});     // 1
+  AddShape(RectLoop(12, 2, 14, 4, false), 1, {});    // 2: an island at the top starts nothing
+  AddShape(RectLoop(0.5, 0.5, 9.5, 7.5, true), 0, {0});
+  AddShape(RectLoop(20.5, 0.5, 29.5, 7.5, true), 0, {1});
+  AddShape(RectLoop(4, 3, 6, 5, false), 1, {0, 1});  // linked to both boundaries
   Run(3);
   std::vector<int32_t> regions;
   for (const auto& r : out_)
@@ -301,10 +301,10 @@ TEST_F(ZigZagPocket, IslandKindTopNodeStartsNoGroupAndSharedIslandIsFilledTwice)
 }
 
 TEST_F(ZigZagPocket, GroupWithoutPassesIsSkippedAndTheOthersKeepTheirs) {
-  AddShape(Rect(0, 0, 10, 8, true), 0, {});
-  AddShape(Rect(20, 0, 30, 8, true), 0, {});
-  AddShape(Rect(40, 0, 50, 8, true), 0, {});
-  AddShape(Rect(0.5, 0.5, 9.5, 7.5, true), 0, {0});
+  AddShape(RectLoop(0, 0, 10, 8, true), 0, {});
+  AddShape(RectLoop(20, 0, 30, 8, true), 0, {});
+  AddShape(RectLoop(40, 0, 50, 8, true), 0, {});
+  AddShape(RectLoop(0.5, 0.5, 9.5, 7.5, true), 0, {0});
   // The middle group's loop is open: every scan line crosses it once and none is cut.
   auto open = std::make_shared<trShape>();
   open->first = set_.path.count();
@@ -315,7 +315,7 @@ TEST_F(ZigZagPocket, GroupWithoutPassesIsSkippedAndTheOthersKeepTheirs) {
   open->nesting_parity = 0;
   open->parents.push_back(trTransition{1});
   set_.shapes.push_back(open);
-  AddShape(Rect(40.5, 0.5, 49.5, 7.5, true), 0, {2});
+  AddShape(RectLoop(40.5, 0.5, 49.5, 7.5, true), 0, {2});
   Run(3);
   std::vector<int32_t> regions;
   for (const auto& r : out_)
@@ -351,10 +351,10 @@ TEST_F(ZigZagPocket, RampEntryKindTwoRewritesTheRecordCopy) {
 }
 
 TEST_F(ZigZagPocket, PeripheryPassesBeforeOrAfterTheFill) {
-  AddShape(Rect(0, 0, 10, 8, true), 0, {});
-  AddShape(Rect(4, 3, 6, 5, false), 1, {0});
-  AddShape(Rect(0.5, 0.5, 9.5, 7.5, true), 0, {0});
-  AddShape(Rect(3.5, 2.6, 6.5, 5.6, false), 1, {1});
+  AddShape(RectLoop(0, 0, 10, 8, true), 0, {});
+  AddShape(RectLoop(4, 3, 6, 5, false), 1, {0});
+  AddShape(RectLoop(0.5, 0.5, 9.5, 7.5, true), 0, {0});
+  AddShape(RectLoop(3.5, 2.6, 6.5, 5.6, false), 1, {1});
   info_.set(kPeripheryPasses, uint8_t(1));
   for (int before = 0; before < 2; ++before) {
     for (auto& r : out_) r.path.close();
@@ -382,7 +382,7 @@ TEST_F(ZigZagPocket, PeripheryPassesBeforeOrAfterTheFill) {
 TEST_F(ZigZagPocket, RampAlongASquareLoop) {
   CPath loop;
   loop.open(2, -1);
-  AddPolygon(loop, Rect(0, 0, 10, 10, true), -1);
+  AddPolygon(loop, RectLoop(0, 0, 10, 10, true), -1);
   CPath t;
   t.open(2, -1);
   ASSERT_TRUE(RampAlongLoop(0.5, loop, t, 0.1));
@@ -428,8 +428,8 @@ TEST_F(ZigZagPocket, PeripheryRampsForIslandsAndTheBoundaryThroughTheStart) {
   std::vector<CPath> loops(2);
   loops[0].open(2, -1);
   loops[1].open(2, -1);
-  AddPolygon(loops[0], Rect(0, 0, 10, 10, true), -1);
-  AddPolygon(loops[1], Rect(4, 4, 6, 6, false), -1);
+  AddPolygon(loops[0], RectLoop(0, 0, 10, 10, true), -1);
+  AddPolygon(loops[1], RectLoop(4, 4, 6, 6, false), -1);
   info_.set(kRampReference, 0.0);
   info_.set(kRampHeight, 0.5);
   info_.set(kRampSlope, 0.1);
@@ -536,8 +536,8 @@ TEST_F(ZigZagPocket, EntryPointsOfARampEntry) {
 // tool radius (no extra clearance for this tool) and recorded with flag 0; the group's path is
 // shown in the geometry window once.
 TEST_F(ZigZagPocket, MarkedStartIsLengthenedAndThePathIsShown) {
-  AddShape(Rect(0, 0, 10, 8, true), 0, {});
-  const int32_t b = AddShape(Rect(0.5, 0.5, 9.5, 7.5, true), 0, {0});
+  AddShape(RectLoop(0, 0, 10, 8, true), 0, {});
+  const int32_t b = AddShape(RectLoop(0.5, 0.5, 9.5, 7.5, true), 0, {0});
   CFeature left;
   set_.path.get(set_.shape(b).last, left);  // the left side holds the first crossing
   left.set_nibble(0, 1, false);
@@ -614,8 +614,8 @@ CFeature Connection(const TPt3d& a, const TPt3d& b) {
 // Staying down, a connection across an island goes round it the shorter way and on to its end;
 // no entry point is added.
 TEST_F(ZigZagRouting, ConnectionGoesRoundTheIslandItCrosses) {
-  AddLoop(Rect(0, 0, 10, 8, true));
-  AddLoop(Rect(4, 3, 6, 4.5, false));  // over the top 0.5 + 2 + 0.5, below 1 + 2 + 1
+  AddLoop(RectLoop(0, 0, 10, 8, true));
+  AddLoop(RectLoop(4, 3, 6, 4.5, false));  // over the top 0.5 + 2 + 0.5, below 1 + 2 + 1
   ScanFillState state(2, loops_.data());
   std::vector<EntryPoint> entries;
   ZigZag::RouteAroundIslands(Connection({1, 4, 0}, {9, 4, 0}), out_, entries, 0);
@@ -626,7 +626,7 @@ TEST_F(ZigZagRouting, ConnectionGoesRoundTheIslandItCrosses) {
   EXPECT_NEAR(elems.back().end().x, 9, 1e-12);
   EXPECT_EQ(elems.front().nibble(0), 2);  // the straight pieces keep the connection's attributes
   double length = 0;
-  const Poly island = MakeRegion(Rect(4, 3, 6, 4.5, false), {});
+  const Poly island = MakeRegion(RectLoop(4, 3, 6, 4.5, false), {});
   for (size_t i = 0; i < elems.size(); ++i) {
     if (i > 0) {
       EXPECT_NEAR(elems[i].start().x, elems[i - 1].end().x, 1e-9);
@@ -640,8 +640,8 @@ TEST_F(ZigZagRouting, ConnectionGoesRoundTheIslandItCrosses) {
 }
 
 TEST_F(ZigZagRouting, HitsAlternatingBetweenLoopsFallBackToALink) {
-  AddLoop(Rect(3, 3, 6, 5, false));
-  AddLoop(Rect(5, 2, 8, 6, false));  // overlaps the first: entered before the first is left
+  AddLoop(RectLoop(3, 3, 6, 5, false));
+  AddLoop(RectLoop(5, 2, 8, 6, false));  // overlaps the first: entered before the first is left
   ScanFillState state(2, loops_.data());
   std::vector<EntryPoint> entries;
   ZigZag::RouteAroundIslands(Connection({1, 4, 0}, {9, 4, 0}), out_, entries, 0);
@@ -652,7 +652,7 @@ TEST_F(ZigZagRouting, HitsAlternatingBetweenLoopsFallBackToALink) {
 }
 
 TEST_F(ZigZagRouting, ConnectionCrossingNothingIsKept) {
-  AddLoop(Rect(0, 0, 10, 8, true));
+  AddLoop(RectLoop(0, 0, 10, 8, true));
   ScanFillState state(1, loops_.data());
   std::vector<EntryPoint> entries;
   // Its ends lie on the boundary: they are no crossing.
@@ -737,19 +737,19 @@ class ZigZagPocketEntries : public ZigZagPocket {
 // direction, and every ramp written in the fill zig-zags along X at the record's slope from the
 // entry height down to the level, inside the tool-centre region.
 TEST_F(ZigZagPocketEntries, RampEntriesRunAlongTheCutInsideTheRegion) {
-  AddShape(Rect(0, 0, 10, 8, true), 0, {});
-  AddShape(Rect(4, 3, 6, 5, false), 1, {0});
-  AddShape(Rect(0.5, 0.5, 9.5, 7.5, true), 0, {0});
-  AddShape(Rect(3.5, 2.6, 6.5, 5.6, false), 1, {1});
+  AddShape(RectLoop(0, 0, 10, 8, true), 0, {});
+  AddShape(RectLoop(4, 3, 6, 5, false), 1, {0});
+  AddShape(RectLoop(0.5, 0.5, 9.5, 7.5, true), 0, {0});
+  AddShape(RectLoop(3.5, 2.6, 6.5, 5.6, false), 1, {1});
   Origins();
-  Walls({{Rect(0.5, 0.5, 9.5, 7.5, true), 0}, {Rect(3.5, 2.6, 6.5, 5.6, false), 1}});
+  Walls({{RectLoop(0.5, 0.5, 9.5, 7.5, true), 0}, {RectLoop(3.5, 2.6, 6.5, 5.6, false), 1}});
   info_.set(kEntryKind, int32_t(2));
   info_.set(kTestEntrySlope, 0.5);
   info_.set(kRampLength, 1.0);
   Run(2);
   ASSERT_EQ(out_.size(), 2u);  // the pass after the link is entered again
   EXPECT_EQ(info_.get(kTestEntryStyle), 3);
-  const Poly region = MakeRegion(Rect(0.5, 0.5, 9.5, 7.5, true), {Rect(3.5, 2.6, 6.5, 5.6, false)});
+  const Poly region = MakeRegion(RectLoop(0.5, 0.5, 9.5, 7.5, true), {RectLoop(3.5, 2.6, 6.5, 5.6, false)});
   CPath path = out_[0].path;
   int32_t ramps = 0;
   for (const auto& block : EntryBlocks(path)) {
@@ -786,10 +786,10 @@ TEST_F(ZigZagPocketEntries, RampEntriesRunAlongTheCutInsideTheRegion) {
 // (2, 2) at radius diameter / 2 - tool radius, losing one pitch per turn from the entry height to
 // the level, and a line then takes the tool to the pass start; all inside the region.
 TEST_F(ZigZagPocketEntries, HelixEntryTurnsAtItsRadiusAndPitchInsideTheRegion) {
-  AddShape(Rect(0, 0, 10, 8, true), 0, {});
-  AddShape(Rect(0.5, 0.5, 9.5, 7.5, true), 0, {0});
+  AddShape(RectLoop(0, 0, 10, 8, true), 0, {});
+  AddShape(RectLoop(0.5, 0.5, 9.5, 7.5, true), 0, {0});
   Origins();
-  Walls({{Rect(0.5, 0.5, 9.5, 7.5, true), 0}});
+  Walls({{RectLoop(0.5, 0.5, 9.5, 7.5, true), 0}});
   info_.set(kEntryKind, int32_t(3));
   info_.set(kTestEntryStyle, int32_t(4));
   info_.set(kTestEntrySlope, 0.1);
@@ -798,7 +798,7 @@ TEST_F(ZigZagPocketEntries, HelixEntryTurnsAtItsRadiusAndPitchInsideTheRegion) {
   info_.set(kTestCentreY, 2.0);
   Run(1);
   ASSERT_EQ(out_.size(), 1u);
-  const Poly region = MakeRegion(Rect(0.5, 0.5, 9.5, 7.5, true), {});
+  const Poly region = MakeRegion(RectLoop(0.5, 0.5, 9.5, 7.5, true), {});
   CPath path = out_[0].path;
   const auto blocks = EntryBlocks(path);
   ASSERT_EQ(blocks.size(), 1u);

@@ -51,7 +51,7 @@ class ZigZagScan : public ::testing::Test {
 };
 
 TEST_F(ZigZagScan, NarrowRegionGetsOneLineAtItsMinimum) {
-  AddPolygon(NewLoop(), Rect(0, 2, 10, 2.3, true));
+  AddPolygon(NewLoop(), RectLoop(0, 2, 10, 2.3, true));
   const ScanCrossingTable t = Table(Params(0, 0.5));
   ASSERT_EQ(t.lineCount(), 1);
   ASSERT_EQ(t.lines[0].size(), 2u);
@@ -63,7 +63,7 @@ TEST_F(ZigZagScan, NarrowRegionGetsOneLineAtItsMinimum) {
 // The lines start at the minimum and stop before the maximum: a region 0 to 1 with stepover 0.25
 // gets 0, 0.25, 0.5 and 0.75, and the descending order visits them from the top.
 TEST_F(ZigZagScan, LinesFromTheMinimumAndNoneAtTheMaximum) {
-  AddPolygon(NewLoop(), Rect(0, 0, 4, 1, true));
+  AddPolygon(NewLoop(), RectLoop(0, 0, 4, 1, true));
   for (int desc = 0; desc < 2; ++desc) {
     ScanFillParams p = Params(0, 0.25);
     p.descendingLines = desc;
@@ -94,7 +94,7 @@ TEST_F(ZigZagScan, LowestVertexGivesAPairOfZeroLength) {
 }
 
 TEST_F(ZigZagScan, EdgesAlongTheLinesNeverCross) {
-  AddPolygon(NewLoop(), Rect(0, 0, 5, 2, true));
+  AddPolygon(NewLoop(), RectLoop(0, 0, 5, 2, true));
   const ScanCrossingTable t = Table(Params(0, 1));
   ASSERT_EQ(t.lineCount(), 2);
   for (const auto& line : t.lines) {
@@ -357,7 +357,7 @@ TEST_F(ZigZagScan, MonotonicAndExtremeAngles) {
 }
 
 TEST_F(ZigZagScan, AccessorsRefuseWhatIsNotThere) {
-  AddPolygon(NewLoop(), Rect(0, 0, 1, 1, true));
+  AddPolygon(NewLoop(), RectLoop(0, 0, 1, 1, true));
   int32_t n = 0;
   EXPECT_EQ(LoopElementCount(0, &n), -1);  // no running fill
   ScanFillState state(1, loops_.data());
