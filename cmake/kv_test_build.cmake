@@ -19,9 +19,152 @@ find_program(KV_ENV env)
 # to see a test body's local variables in a debugger.
 option(KV_TEST_LINE_TABLES "Give the test executables' own files line tables only (-g1) in debug builds" ON)
 
+# A test executable's files are compiled in batches: one unit includes several test files, so
+# the inline functions and template instances of the headers they share (gtest's first of all)
+# are generated once a batch instead of once a file, which is most of a test file's compile.
+# Each file of a batch is included inside a namespace of its own, after every header it includes
+# has been included once at the top: its file-local helpers and using-directives stay its own, as
+# they are in a unit of its own. A file stays a unit of its own when that would not hold: a file
+# not named *_test.cpp (support files define what other files call), a file that opens a named
+# namespace, specialises a template, defines a macro or a pragma, includes a header after a
+# condition, or has compile options, definitions or a precompiled-header choice of its own, and a
+# file marked SKIP_UNITY_BUILD_INCLUSION.
+option(KV_TEST_UNITY "Compile each test executable's files in batches" ON)
+set(KV_TEST_UNITY_BATCH 8 CACHE STRING "Test files a batch of KV_TEST_UNITY holds")
+
+# Whether a test file can share a unit (above); the headers it includes, as a batch in out_dir
+# includes them (a quoted include found beside the file by its path from there), in out_includes.
+function(kv_test_file_batchable file out_dir out_ok out_includes)
+  set(${out_ok} FALSE PARENT_SCOPE)
+  get_filename_component(name "${file}" NAME)
+  if(NOT name MATCHES "_test\\.cpp$")
+    return()
+  endif()
+  foreach(prop COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES
+               SKIP_PRECOMPILE_HEADERS SKIP_UNITY_BUILD_INCLUSION HEADER_FILE_ONLY GENERATED)
+    get_source_file_property(v "${file}" ${prop})
+    if(v)
+      return()
+    endif()
+  endforeach()
+  get_filename_component(dir "${file}" DIRECTORY)
+  file(STRINGS "${file}" lines REGEX "^[ \t]*(#|namespace[ \t]+[A-Za-z_][A-Za-z0-9_:]*[ \t]*{|template[ \t]*<[ \t]*>|int[ \t]+main[ \t]*\\()")
+  set(includes "")
+  set(conditional FALSE)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^[ \t]*#[ \t]*include" AND conditional)
+      return()
+    endif()
+    if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
+      set(inc "${CMAKE_MATCH_1}")
+      if(EXISTS "${dir}/${inc}")
+        file(RELATIVE_PATH inc "${out_dir}" "${dir}/${inc}")
+      endif()
+      list(APPEND includes "#include \"${inc}\"")
+    elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<([^>]+)>")
+      list(APPEND includes "#include <${CMAKE_MATCH_1}>")
+    elseif(line MATCHES "^[ \t]*#[ \t]*pragma[ \t]+once")
+    elseif(line MATCHES "^[ \t]*#[ \t]*(if|ifdef|ifndef|elif|else|endif|error|warning)")
+      # A condition is the file's own business as long as no header is included under it.
+      set(conditional TRUE)
+    elseif(line MATCHES "^[ \t]*#")
+      # A macro or a pragma would reach the files after it in the batch.
+      return()
+    else()
+      return()
+    endif()
+  endforeach()
+  set(${out_ok} TRUE PARENT_SCOPE)
+  set(${out_includes} "${includes}" PARENT_SCOPE)
+endfunction()
+
+# The plug-in interface's header declares the exports over its own records, which some of the
+# program's headers declare over theirs: files that include it share units only with each other.
+function(kv_test_file_family includes out_family)
+  set(${out_family} program PARENT_SCOPE)
+  foreach(inc IN LISTS includes)
+    if(inc MATCHES "plugins/api/qv_plugin\\.h")
+      set(${out_family} interface PARENT_SCOPE)
+    endif()
+  endforeach()
+endfunction()
+
+# kv_test_batches(<target>): run at the end of the directory that made the target, once every
+# source property is set. A batch takes the place of its files in the target's sources (a file
+# of its own ends a batch), so the tests register, run and shard in the order they had file by
+# file. The batches are written only when they change, so a configure run rebuilds nothing that
+# stays the same.
+function(kv_test_batches target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(out_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_batches")
+  set(kept "")
+  set(batches "")
+  set(k 0)
+  set(i 0)
+  set(in_batch 0)
+  foreach(src IN LISTS sources)
+    get_filename_component(abs "${src}" ABSOLUTE BASE_DIR "${source_dir}")
+    kv_test_file_batchable("${abs}" "${out_dir}" ok includes)
+    if(ok)
+      kv_test_file_family("${includes}" family)
+    endif()
+    # A file of its own, or one of the other family, ends the batch before it, so that no test
+    # moves past it.
+    if(in_batch GREATER 0 AND (NOT ok OR NOT family STREQUAL batch_family))
+      file(CONFIGURE OUTPUT "${out_dir}/batch_${k}.cpp" CONTENT "${head}${body}" @ONLY)
+      math(EXPR k "${k} + 1")
+      set(in_batch 0)
+    endif()
+    if(NOT ok)
+      list(APPEND kept "${src}")
+      continue()
+    endif()
+    if(in_batch EQUAL 0)
+      set(batch_family ${family})
+      set(head "// Generated by cmake/kv_test_build.cmake: one unit for several test files.\n")
+      set(body "")
+      list(APPEND kept "${out_dir}/batch_${k}.cpp")
+      list(APPEND batches "${out_dir}/batch_${k}.cpp")
+    endif()
+    foreach(inc IN LISTS includes)
+      string(APPEND head "${inc}\n")
+    endforeach()
+    # Paths relative to the batch keep its text the same in every checkout (the compiler cache
+    # then shares it between them).
+    file(RELATIVE_PATH rel "${out_dir}" "${abs}")
+    string(APPEND body "namespace kv_test_file_${i} {\n#include \"${rel}\"\n}  // namespace kv_test_file_${i}\n")
+    math(EXPR i "${i} + 1")
+    math(EXPR in_batch "${in_batch} + 1")
+    if(in_batch EQUAL KV_TEST_UNITY_BATCH)
+      file(CONFIGURE OUTPUT "${out_dir}/batch_${k}.cpp" CONTENT "${head}${body}" @ONLY)
+      math(EXPR k "${k} + 1")
+      set(in_batch 0)
+    endif()
+  endforeach()
+  if(in_batch GREATER 0)
+    file(CONFIGURE OUTPUT "${out_dir}/batch_${k}.cpp" CONTENT "${head}${body}" @ONLY)
+  endif()
+  set_property(TARGET ${target} PROPERTY SOURCES ${kept})
+  # A test's fixture in a file's unnamed namespace is the base of a test class in the file's own
+  # namespace; the compiler warns of that only where the file is not the unit's main file.
+  set_source_files_properties(${batches} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+  # Batches an earlier configure run wrote and this one did not (files came or went) go.
+  file(GLOB written "${out_dir}/batch_*.cpp")
+  foreach(old IN LISTS written)
+    if(NOT old IN_LIST kept)
+      file(REMOVE "${old}")
+    endif()
+  endforeach()
+endfunction()
+
 # kv_test_pch(<target>): the target's files see the headers above first (force-included), and
 # take line tables instead of full debug records (above).
 function(kv_test_pch target)
+  if(KV_TEST_UNITY AND NOT KV_FUZZ)
+    # A deferred call sees variables as they are when it runs: the name goes in as text.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL kv_test_batches [[${target}]])")
+  endif()
   if(KV_TEST_LINE_TABLES)
     target_compile_options(${target} PRIVATE $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
   endif()
