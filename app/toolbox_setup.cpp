@@ -9,6 +9,8 @@
 #include "app/process_entry.h"
 #include "app/start_files.h"
 #include "app/startup_hooks.h"
+#include "app/window_clicks.h"
+#include "app/window_helpers.h"
 #include "app/window_table.h"
 #include "platform/cursors.h"
 #include "platform/files.h"
@@ -92,6 +94,13 @@ void HandleDisplayChange() {
 }
 
 void NoteFrontWorkWindow() {
+  // A palette brought to the front (the list command palette under a click on its delete button,
+  // the actions palette) works on the window that was the work window: it never takes its place
+  // while that window is still shown.
+  WindowPtr front = FrontWindow();
+  WindowPtr work = gFrontWorkWindow != kNoWindow ? GetWindowOfNumber(gFrontWorkWindow) : nullptr;
+  if (front && KeepsFrontWorkWindow(GetWindowNumber(front)) && work && IsValidWindowPtr(work) && work->visible)
+    return;
   gFrontWorkWindow = GetFrontWorkWindow();
   if (gFrontWorkWindow != kNoWindow) FrameActivePalette(false);
 }

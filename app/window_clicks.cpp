@@ -48,6 +48,13 @@
 #include <map>
 #include <vector>
 
+bool KeepsFrontWorkWindow(int16_t n) {
+  switch (n) {
+    case 0: case 2: case 8: case 10: case 12: case 13: case 14: case 17: return true;
+    default: return false;
+  }
+}
+
 namespace {
 
 constexpr int16_t kGeoWindow = 9;
@@ -114,15 +121,6 @@ bool SelectAndReplay(WindowPtr w, const EventRecord& event) {
   if (FrontWindow() != w) return false;
   SetReplayEvent(event);
   return true;
-}
-
-// Windows whose clicks do not make them the work window: the main window, the palettes and
-// the picture windows beside them.
-bool KeepsFrontWorkWindow(int16_t n) {
-  switch (n) {
-    case 0: case 2: case 8: case 10: case 12: case 13: case 14: case 17: return true;
-    default: return false;
-  }
 }
 
 // A click behind: windows that do nothing with it.

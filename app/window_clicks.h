@@ -93,6 +93,9 @@ void DoGrowWindow(WindowPtr window, int16_t windowNumber, Point where);
 void DoUpdate(WindowPtr window);
 void DrawWindowContent(WindowPtr window);
 void DoActivate(WindowPtr window);
+// Windows whose clicks do not make them the work window: the main window, the palettes and the
+// picture windows beside them (the list command palette's delete button acts on the work window).
+bool KeepsFrontWorkWindow(int16_t windowNumber);
 // The front window becomes the front work window; a construction palette in front is selected
 // again, anything else gives the geometry window the work and window 8 the front.
 void ActivateFrontWindow();

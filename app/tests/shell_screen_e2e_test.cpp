@@ -13,9 +13,10 @@
 // as the list is shown, hides the tool list, which the user had moved onto the desk, and a second
 // click puts it back at the left edge. Each effect is the window's own handler's.
 //
-// A new part, made by the script's NEW_FILE with a part open or none, shows the lists and
-// palettes that were shown before it at the places the user had given them, the tool list's
-// switch on; a tool list the user had hidden stays hidden.
+// A new part, made by the script's NEW_FILE with a part open or none or by an import into a new
+// part, shows the lists and palettes that were shown before it at the places the user had given
+// them, the tool list's switch on; a tool list the user had hidden stays hidden. The palettes
+// the actions palette's switches 2, 4 and 10 to 13 had shown come back with their switches on.
 #include <gtest/gtest.h>
 
 #include <future>
@@ -234,14 +235,17 @@ TEST_F(ShellScreenRun, ANewPartShowsTheListsAndPalettesThatWereShownBeforeWhereT
                                std::to_string(kMovedToolsTop) + "\n";
   struct Case {
     const char* name;
-    std::string body;  // NEW_FILE follows, except for the opened part the others are held against
+    std::string body;  // the new part follows, except for the opened part the others are held against
     bool toolsShown;
+    bool imported = false;  // the new part made by an import into a new part rather than NEW_FILE
   };
   const std::vector<Case> cases = {
       {"opened", kMoveAside, true},
       {"new-after-open", kMoveAside, true},
       {"new-at-start", moveOnly, true},
       {"new-after-hide", kMoveAside + clickToolSwitch, false},
+      {"import-after-open", kMoveAside, true, true},
+      {"import-after-hide", kMoveAside + clickToolSwitch, false, true},
   };
   // Each run in a private home of its own, side by side.
   std::vector<programrun::PrivateHome> homes;
@@ -251,7 +255,13 @@ TEST_F(ShellScreenRun, ANewPartShowsTheListsAndPalettesThatWereShownBeforeWhereT
     const programrun::PrivateHome home = homes.back();
     ASSERT_FALSE(home.root.empty());
     std::string body = c.body;
-    if (std::string(c.name) != "opened") body += "NEW_FILE \"" + home.root + "new.ekvx\"\n";
+    if (c.imported) {
+      // A point text file of two points, opened into a part of its own.
+      std::ofstream(home.root + "points.txt") << "0 0\r1.5 2.5\r";
+      body += "IMPORT_OPEN_FILE \"" + home.root + "points.txt\" 2\n";
+    } else if (std::string(c.name) != "opened") {
+      body += "NEW_FILE \"" + home.root + "new.ekvx\"\n";
+    }
     const std::string script = home.root + c.name + ".txt";
     std::ofstream(script) << "@CMD ERR_LOG \"" << home.root << c.name << ".qa.txt\"\n" << body << "@CMD EXIT\n";
     const std::string shot = home.root + c.name + ".png";
@@ -291,12 +301,15 @@ TEST_F(ShellScreenRun, ANewPartShowsTheListsAndPalettesThatWereShownBeforeWhereT
   ASSERT_GT(CoveredShare(opened, movedTools, desk), 0.95);
   ASSERT_GT(CoveredShare(opened, movedView, desk), 0.95);
   const std::vector<uint32_t> switchOn = BoxPixels(opened, toolSwitch);
+  // The first operation tile of the opened part (its list empties on a new part).
+  const Box firstOp{l.ops.left + 15, l.ops.top + 22, 42, 29};
   for (size_t i = 1; i < cases.size(); ++i) {
     const Case& c = cases[i];
     const DecodedPNG& shot = shots[i];
     SCOPED_TRACE(c.name);
     ASSERT_EQ(shot.width, opened.width);
     ASSERT_EQ(shot.height, opened.height);
+    EXPECT_NE(BoxPixels(shot, firstOp), BoxPixels(opened, firstOp)) << "no new part was made";
     // The view palette, shown before, stands where it stood.
     EXPECT_GT(CoveredShare(shot, movedView, desk), 0.95);
     if (c.toolsShown) {
@@ -312,6 +325,76 @@ TEST_F(ShellScreenRun, ANewPartShowsTheListsAndPalettesThatWereShownBeforeWhereT
       EXPECT_LT(CoveredShare(shot, movedTools, desk), 0.05) << "the hidden tool list came back";
       EXPECT_NE(BoxPixels(shot, toolSwitch), switchOn) << "the hidden tool list's switch is drawn on";
     }
+  }
+}
+
+// The palettes of the actions palette's switches 2 (the CAD palette), 10 (the CS tools palette)
+// and 11 to 13 (the three toolbar palettes), switched on over the demo part, and of switch 4
+// (the CAM palette with the operations and processes lists), on with the part open, are on
+// again on a new part made by NEW_FILE or by an import into a new part: each switch is drawn as
+// it was with its palette shown, the clicked ones not as they are with the part just opened.
+TEST_F(ShellScreenRun, ANewPartTurnsOnAgainThePaletteSwitchesThatWereOn) {
+  ASSERT_TRUE(fs::exists(std::string(KV_PROGRAM_DIR) + "/samples/demo-mill.ekvx"));
+  const int16_t items[] = {2, 4, 10, 11, 12, 13};
+  std::string switches;
+  std::vector<Box> boxes;
+  Layout l;
+  ASSERT_TRUE(ComputeLayout(1280, 1024, &l));
+  for (int16_t item : items) {
+    int h = 0, v = 0;
+    Box b{};
+    ASSERT_TRUE(ItemCentre(14000, item, &h, &v));
+    ASSERT_TRUE(ItemBox(14000, item, &b));
+    boxes.push_back(Box{l.actions.left + b.left, l.actions.top + b.top, b.width, b.height});
+    if (item == 4) continue;
+    const std::string at = std::to_string(h) + " " + std::to_string(v) + " 0 0\n";
+    switches += "MOUSE_DOWN 2 " + at + "MOUSE_UP 2 " + at;
+  }
+  const std::string open = "OPEN_FILE \"samples/demo-mill.ekvx\"\n";
+  struct Case {
+    const char* name;
+    std::string body;
+  };
+  std::vector<Case> cases = {{"opened", open}, {"switched", open + switches}, {"new", open + switches}, {"import", open + switches}};
+  std::vector<programrun::PrivateHome> homes;
+  std::vector<std::future<programrun::ProgramRun>> runs;
+  for (Case& c : cases) {
+    homes.push_back(programrun::MakePrivateHome("kv-newswitches"));
+    const programrun::PrivateHome home = homes.back();
+    ASSERT_FALSE(home.root.empty());
+    if (std::string(c.name) == "new") c.body += "NEW_FILE \"" + home.root + "new.ekvx\"\n";
+    if (std::string(c.name) == "import") {
+      std::ofstream(home.root + "points.txt") << "0 0\r1.5 2.5\r";
+      c.body += "IMPORT_OPEN_FILE \"" + home.root + "points.txt\" 2\n";
+    }
+    const std::string script = home.root + c.name + ".txt";
+    std::ofstream(script) << c.body << "@CMD EXIT\n";
+    const std::string shot = home.root + c.name + ".png";
+    runs.push_back(std::async(std::launch::async, [script, shot, home] {
+      return programrun::RunProgram(KV_PROGRAM_BINARY, {"-s", script, "-shot", shot}, home, {},
+                                    std::chrono::minutes(2));
+    }));
+  }
+  std::vector<DecodedPNG> shots(cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const programrun::ProgramRun run = runs[i].get();
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    std::string error;
+    EXPECT_TRUE(ReadPNGFile((homes[i].root + cases[i].name + ".png").c_str(), &shots[i], &error)) << error;
+  }
+  for (const programrun::PrivateHome& home : homes) {
+    std::error_code ec;
+    fs::remove_all(home.root, ec);
+  }
+  ASSERT_FALSE(HasFatalFailure());
+  for (size_t k = 0; k < boxes.size(); ++k) {
+    SCOPED_TRACE("switch " + std::to_string(items[k]));
+    const std::vector<uint32_t> on = BoxPixels(shots[1], boxes[k]);
+    if (items[k] != 4) ASSERT_NE(on, BoxPixels(shots[0], boxes[k])) << "the click did not turn the switch on";
+    EXPECT_EQ(BoxPixels(shots[2], boxes[k]), on) << "NEW_FILE left the switch off";
+    EXPECT_EQ(BoxPixels(shots[3], boxes[k]), on) << "the import into a new part left the switch off";
   }
 }
 

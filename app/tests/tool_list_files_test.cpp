@@ -502,6 +502,32 @@ void ClickDialogItem(int16_t window, int16_t item) {
   QueueMouseState(p, false);
 }
 
+// The program's drawn file dialogs on the headless toolbox, the host forced on and the dialog's
+// waits played by PlayDialogStep, for the life of the object.
+struct DrawnFileDialogs {
+  DrawnFileDialogs() {
+    InitGraf();
+    InitWindows();
+    InitDialogs(nullptr);
+    Rect device{0, 0, 1024, 1280};
+    EXPECT_EQ(SetMainDeviceBounds(&device), noErr);
+    FlushEvents(everyEvent, 0);
+    ClearQueuedMouseStates();
+    files.Open();
+    SetFileDialogHost(DrawnFileDialogHost([]() -> int32_t { return 1; }));
+    SetFileDialogIdleHook(PlayDialogStep);
+  }
+  ~DrawnFileDialogs() {
+    SetFileDialogIdleHook(nullptr);
+    SetFileDialogHost(KvDialogHost{});
+    FlushEvents(everyEvent, 0);
+    ClearQueuedMouseStates();
+    files.Close();
+    InitWindows();
+  }
+  programdlgtest::ProgramResourceFiles files;
+};
+
 // The process-file open asks through the program's drawn dialog with the two load options as its
 // checks, shown as 'prcp' holds them. What the user leaves checked is what the load does (the
 // file's tool number kept, or the first free number taken) and what is stored back; Cancel
@@ -521,28 +547,7 @@ TEST_F(ToolListFiles, TheProcessFileOpenLoadsWithTheOptionsCheckedInItsDialog) {
   ASSERT_TRUE(std::filesystem::exists(library));
   ASSERT_TRUE(ClosePart(true, false));
 
-  InitGraf();
-  InitWindows();
-  InitDialogs(nullptr);
-  Rect device{0, 0, 1024, 1280};
-  ASSERT_EQ(SetMainDeviceBounds(&device), noErr);
-  FlushEvents(everyEvent, 0);
-  ClearQueuedMouseStates();
-  programdlgtest::ProgramResourceFiles files;
-  files.Open();
-  SetFileDialogHost(DrawnFileDialogHost([]() -> int32_t { return 1; }));
-  SetFileDialogIdleHook(PlayDialogStep);
-  struct DialogGone {
-    programdlgtest::ProgramResourceFiles& files;
-    ~DialogGone() {
-      SetFileDialogIdleHook(nullptr);
-      SetFileDialogHost(KvDialogHost{});
-      FlushEvents(everyEvent, 0);
-      ClearQueuedMouseStates();
-      files.Close();
-      InitWindows();
-    }
-  } gone{files};
+  DrawnFileDialogs drawn;
 
   struct Round {
     const char* what;
@@ -598,6 +603,80 @@ TEST_F(ToolListFiles, TheProcessFileOpenLoadsWithTheOptionsCheckedInItsDialog) {
     EXPECT_EQ(now.format, r.after.format);
     EXPECT_EQ(now.option1, r.after.option1);
     EXPECT_EQ(now.option2, r.after.option2);
+    ASSERT_TRUE(ClosePart(true, false));
+  }
+}
+
+// The process-file open's first check, "Compare the tools' holders": the file's process is on a
+// mill tool of radius 0.375 on database holder 102, and the part has the same cutter as its tool
+// 5. With the holders compared, the part's tool takes the process when it stands on the same
+// holder; on another holder it does not, and the file's tool comes in as a tool of its own
+// (number 3, the file's number kept by the second check). With the holders not compared, the
+// part's tool takes the process whatever its holder. Oracle: the test made both tools.
+TEST_F(ToolListFiles, TheHolderComparisonDecidesWhetherThePartsToolTakesTheLoadedProcess) {
+  ASSERT_EQ(LoadFileDialogModuleFrom(KV_PROGRAM_DIR "/PartExchange.so"), 0);
+  auto holder = [](int32_t n, int32_t id) {
+    QVTools::QV_MillTool* mill = QVTools::GetMillTool(n);
+    ASSERT_NE(mill, nullptr);
+    mill->SetHolderType(0);
+    mill->SetHolderID(id);
+  };
+  auto holderOf = [](int32_t n) {
+    const QVTools::QV_MillTool* mill = QVTools::GetMillTool(n);
+    return mill ? int32_t(mill->GetHolderID()) : -1;
+  };
+  ASSERT_TRUE(NewPart("holders.ekvx"));
+  Mill(3, 0.375);
+  holder(3, 102);
+  NewProcessSlot(1);
+  SetProcessStatus(1, 2);
+  SetProcessTool(1, 3);
+  SetProcessOpInfo(1, MillInfo(1, 7));
+  QueueFileDialogModuleAnswer(kKvAnswerChoose, Parts().c_str(), "holders.eprc2");
+  SaveProcessFileDialog();
+  const std::string library = Parts() + "holders.eprc2";
+  ASSERT_TRUE(std::filesystem::exists(library));
+  ASSERT_TRUE(ClosePart(true, false));
+
+  DrawnFileDialogs drawn;
+  struct Round {
+    const char* what;
+    int32_t partHolder;
+    int32_t compare;  // the first check as the dialog shows it
+    int16_t tool;     // the tool the loaded process is on
+  };
+  const Round rounds[] = {
+      {"the same holder, compared", 102, 1, 5},
+      {"another holder, compared", 205, 1, 3},
+      {"another holder, not compared", 205, 0, 5},
+  };
+  int n = 0;
+  for (const Round& r : rounds) {
+    SCOPED_TRACE(r.what);
+    ASSERT_TRUE(NewPart("holders" + std::to_string(++n) + ".ekvx"));
+    Mill(5, 0.375);
+    holder(5, r.partHolder);
+    StoreProcessOpenOptions(ProcessOpenOptions{2, r.compare, 1}, FourCC("prcp"));
+    int32_t shown = -1;
+    gDialogStep = 0;
+    gDialogSteps = {[&](int16_t w) {
+      shown = TKGetItemValue(w, kFDOption1);
+      TKSetItemText(w, kFDName, library.c_str());
+      PostEvent(keyDown, 0x0D);
+    }};
+    OpenProcessFileDialog();
+    EXPECT_EQ(gDialogStep, 1u) << "the dialog was drawn and waited for the user";
+    EXPECT_EQ(shown, r.compare);
+    EXPECT_EQ(GetProcessStatus(1), 2);
+    EXPECT_EQ(GetProcessTool(1), r.tool);
+    EXPECT_EQ(holderOf(5), r.partHolder) << "the part's tool is left as it was";
+    if (r.tool == 3) {
+      EXPECT_EQ(GetToolTableStatus(3), 2);
+      EXPECT_EQ(holderOf(3), 102);
+      EXPECT_DOUBLE_EQ(Radius(3), 0.375);
+    } else {
+      EXPECT_EQ(GetToolTableStatus(3), 0) << "no tool came in beside the part's";
+    }
     ASSERT_TRUE(ClosePart(true, false));
   }
 }

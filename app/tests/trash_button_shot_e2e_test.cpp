@@ -12,49 +12,28 @@
 #include "app/tests/png_block.h"
 #include "app/tests/program_menu_items.h"
 #include "app/tests/program_run.h"
+#include "app/tests/trash_button_pixels.h"
 #include "platform/png_codec.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The palette is 40 pixels square; its one item is the 32-pixel square 4 pixels in.
-constexpr int kPaletteSize = 40, kItemInset = 4, kItemSize = 32;
 constexpr int16_t kEditMenu = 3;
 constexpr int32_t kSelectAllCommand = 20;
+using trashpixels::Differing;
+using trashpixels::Dimmed;
+using trashpixels::ItemOf;
+using trashpixels::kItemSize;
 
 DecodedPNG ShotOf(const programrun::PrivateHome& where, const std::string& name, const std::string& lines) {
   return shottest::ScriptShot(where, name, lines + "@CMD EXIT\n");
 }
 
-DecodedPNG ItemOf(const DecodedPNG& shot) {
-  return shottest::Block(shot, shot.width - kPaletteSize + kItemInset, shot.height - kPaletteSize + kItemInset,
-                         kItemSize, kItemSize);
-}
-
-// The dimmed look of a picture: its mid grey and the near black trade places.
-DecodedPNG Dimmed(DecodedPNG p) {
-  for (size_t i = 0; i + 2 < p.rgb.size(); i += 3) {
-    uint8_t* c = &p.rgb[i];
-    const bool grey = c[0] == 0x73 && c[1] == 0x73 && c[2] == 0x73;
-    const bool dark = c[0] == 0x05 && c[1] == 0x05 && c[2] == 0x05;
-    if (grey) c[0] = c[1] = c[2] = 0x05;
-    if (dark) c[0] = c[1] = c[2] = 0x73;
-  }
-  return p;
-}
-
-int Differing(const DecodedPNG& a, const DecodedPNG& b) {
-  int n = 0;
-  for (size_t i = 0; i + 2 < a.rgb.size() && i + 2 < b.rgb.size(); i += 3)
-    n += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2] ? 1 : 0;
-  return n;
-}
-
 TEST(TrashButtonShot, TheItemShowsThePictureDimmedWithoutASelectionAndPlainWithOne) {
   DecodedPNG picture;
   std::string error;
-  ASSERT_TRUE(ReadPNGFile(KV_RESOURCES_SOURCE "/images/trash/trash.png", &picture, &error)) << error;
+  ASSERT_TRUE(trashpixels::ReadTrashPicture(&picture, &error)) << error;
   ASSERT_EQ(picture.width, kItemSize);
   ASSERT_EQ(picture.height, kItemSize);
   const DecodedPNG dimmed = Dimmed(picture);

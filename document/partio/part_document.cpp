@@ -712,9 +712,16 @@ bool CloseNotingLayout(bool (*close)(bool, bool), bool dontAsk, bool save) {
 }
 }  // namespace
 
+bool ClosePartForNewPart(bool dontAsk, bool save) {
+  if (!rPart.open) return true;
+  return CloseNotingLayout(ClosePart, dontAsk, save);
+}
+
+void ForgetNotedLayout() { gLayoutNoted = false; }
+
 bool NewPartNamed(ConstStr255Param name, int16_t folder) {
   Journal("NEW_FILE", name, folder, 0);
-  if (rPart.open && !CloseNotingLayout(ClosePart, false, false)) return false;
+  if (!ClosePartForNewPart(false, false)) return false;
   return CreateNewPart(name, folder, false);
 }
 
@@ -755,9 +762,16 @@ bool NewPartFromTemplate(ConstStr255Param name, int16_t folder) {
   Str255 counted;
   ToCounted(counted, templ);
   Step("RememberMachineState");
+  // The layout shown before comes back on the part made from the template, as on an empty one.
+  if (!ClosePartForNewPart(false, false)) return false;
+  if (!gLayoutNoted) Step("RememberWindowLayout");
+  // A template that does not open leaves the note to the empty part made in its place.
+  gLayoutNoted = true;
   if (!OpenPartFile(counted, wd, false)) return false;
+  gLayoutNoted = false;
   SetIdentity(name, folder);
   rPart.changed = 1;
+  Step("RestoreWindowLayout");
   Step("RestoreMachineState");
   UpdateCurrentPath();
   SaveCurrentPart(GetSolidSaveFlag(), false, 0);

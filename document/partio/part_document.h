@@ -155,6 +155,12 @@ bool ClosePartCommand(bool dontAsk, bool save);  // File command 5
 // The Close command for a new part that follows at once (a script's NEW_FILE closes first): the
 // window layout is noted before the close puts it away, and the new part shows it again.
 bool ClosePartBeforeNew(bool dontAsk, bool save);
+// The same close for a new part that another command makes at once (an import into a new part),
+// without the Close command's journal line: the command records its own.
+bool ClosePartForNewPart(bool dontAsk, bool save);
+// A layout noted by such a close is let go when no new part follows it (the command stopped
+// after the close), so that a later new part notes the layout it finds.
+void ForgetNotedLayout();
 
 // Forgets the document state (tests).
 void ResetPartDocumentState();

@@ -399,7 +399,8 @@ int32_t ImportFileAsNew(ConstStr255Param name, int16_t volume, bool asNew) {
   const std::string target = TargetPartName(Counted(name));
   if (asNew) {
     if (!MayReplaceTarget(target, volume)) return -1;
-    if (rPart.open && !ClosePart(false, false)) return 0;
+    // The new part shows the windows shown before it: the close notes them first.
+    if (!ClosePartForNewPart(false, false)) return 0;
   }
   // The options are asked as for a part made for the file when it will be one.
   SetImportIntoNewPart(asNew);
@@ -412,6 +413,7 @@ int32_t ImportFileAsNew(ConstStr255Param name, int16_t volume, bool asNew) {
   }
   if (!go) {
     SetImportIntoNewPart(false);
+    ForgetNotedLayout();
     return -2;
   }
   SaveImportDefaults();
@@ -470,7 +472,7 @@ int32_t OpenOrImportWithHandler(ConstStr255Param name, int16_t volume, int32_t h
   const std::string target = TargetPartName(Counted(name));
   if (asNew) {
     if (!MayReplaceTarget(target, volume)) return -1;
-    if (rPart.open && !ClosePart(false, false)) return 0;
+    if (!ClosePartForNewPart(false, false)) return 0;
   }
   SetImportIntoNewPart(asNew);
   bool go;
@@ -478,7 +480,10 @@ int32_t OpenOrImportWithHandler(ConstStr255Param name, int16_t volume, int32_t h
   else if (handlerKind == 2 && asNew) go = AskSolidOpenOptionsPlain();
   else go = asNew ? AskSolidOpenOptions() : AskSolidImportOptions();
   SetImportIntoNewPart(false);
-  if (!go) return -2;
+  if (!go) {
+    ForgetNotedLayout();
+    return -2;
+  }
   SaveImportDefaults();
   if (asNew && !MakePartFor(target, volume)) return 0;
   RunPartFlowStep("ProcessPendingUpdates");

@@ -1,7 +1,7 @@
 // make_view_part: writes the view test part (view_part.h). The program itself runs, and one idle
 // pass builds the part on the shipped 3-axis mill, saves it with its view and quits.
 //
-//   make_view_part <program folder> <part file> [short-view | with-ops | with-curves | annotated | four-views | crossing]
+//   make_view_part <program folder> <part file> [short-view | with-ops | with-process | with-curves | annotated | four-views | crossing]
 //   make_view_part <program folder> render <part file> <png file> [-gl] [-size WxH]
 //   make_view_part <program folder> render-labels <part file> <png file> [-gl] [-size WxH]
 //   make_view_part <program folder> render-cut <part file> <png file> <section state>
@@ -14,7 +14,10 @@
 // record (a damaged "Last View"). With "with-ops" the rectangle is a joined chain and the demo
 // part's builder makes a contour outside it and a drilling of the two points. "with-curves" adds
 // to that a cubic curve entity, a degree-5 curve entity (viewpart::CurveSplines) and an
-// operation whose toolpath is one spline move (viewpart::ToolpathSpline). With "annotated"
+// operation whose toolpath is one spline move (viewpart::ToolpathSpline). "with-process" makes
+// the "with-ops" part (tool 2 of the demo tools stands unused) and writes beside it, with the
+// part's name ending in ".eprc2", a process file of one process, the contour's on its tool: an
+// opened part starts with an empty process list, which the file's load fills. With "annotated"
 // the part gets a stock box, dimensions, a text and a tilted view (view_part.h). "render" runs
 // "korvanex -png <png> -size 640x480 <part>" with every operation selected once the part is
 // open: the part file does not keep the selection of the operation tiles. "render-labels" renders
@@ -108,6 +111,7 @@
 #include "document/opcreate/creation_run.h"
 #include "document/opcreate/proc_geo_sources.h"
 #include "document/processes.h"
+#include "document/processes/process_files.h"
 #include "geometry/entity_access.h"
 #include "geometry/select_list.h"
 #include "pathdata/regions/selected_shapes.h"
@@ -129,6 +133,7 @@ bool gWithOps = false;
 bool gAnnotated = false;
 bool gCrossing = false;
 bool gWithCurves = false;
+bool gWithProcess = false;
 int gResult = 1;
 bool gDone = false;
 
@@ -161,6 +166,26 @@ bool AddCurves() {
     return Fail("cannot open the spline operation's toolpath");
   path.append(move);
   if (!path.close()) return Fail("cannot store the spline operation's toolpath");
+  return true;
+}
+
+// The process file of the contour operation's process on its tool, beside the part.
+bool WriteListedProcessFile() {
+  if (GetOpStatus(1) != 2) return Fail("the contour operation is missing");
+  trOpInfo info;
+  GetOpInfo(&info, 1);
+  ClearProcessList();
+  NewProcessSlot(1);
+  SetProcessStatus(1, 2);
+  SetProcessTool(1, GetOpTool(1));
+  SetProcessOpInfo(1, info);
+  if (GetProcessStatus(1) != 2) return Fail("cannot make the process");
+  std::string file = gPart;
+  if (const size_t dot = file.rfind('.'); dot != std::string::npos && file.find('/', dot) == std::string::npos)
+    file.resize(dot);
+  file += ".eprc2";
+  if (WriteProcessFileByPath(file.c_str()) != 0) return Fail("cannot write " + file);
+  ClearProcessList();
   return true;
 }
 
@@ -682,6 +707,7 @@ bool MakePart() {
          {0, viewpart::kRectHeight, 0}});
     if (rect.empty() || !builder.BuildContourAndDrill(rect[0], points)) return Fail(builder.Error());
     if (gWithCurves && !AddCurves()) return false;
+    if (gWithProcess && !WriteListedProcessFile()) return false;
   }
   viewpart::SetViewPartView();
   if (gFourViews) ArrangeFourViews();
@@ -816,6 +842,7 @@ int main(int argc, char** argv) {
     if (!(gFourViewsBar > 0 && gFourViewsBar < 100)) return Fail("the bar's place must be between 0 and 100 per cent"), 2;
   }
   const bool option = (argc == 4 || barGiven) && (std::string(argv[3]) == "short-view" || std::string(argv[3]) == "with-ops" ||
+                                    std::string(argv[3]) == "with-process" ||
                                     std::string(argv[3]) == "with-curves" || std::string(argv[3]) == "annotated" || std::string(argv[3]) == "crossing" ||
                                     std::string(argv[3]) == "four-views" || std::string(argv[3]) == "cut-part" ||
                                     std::string(argv[3]) == "cut-part-arcs" || std::string(argv[3]) == "cut-part-lathe" ||
@@ -826,7 +853,7 @@ int main(int argc, char** argv) {
                                     std::string(argv[3]) == "cut-part-millturn-wrap");
   if (argc != 3 && !option && gZoomTop <= 0) {
     std::fprintf(stderr,
-                 "usage: make_view_part <program folder> <part file> [short-view | with-ops | with-curves | annotated]\n"
+                 "usage: make_view_part <program folder> <part file> [short-view | with-ops | with-process | with-curves | annotated]\n"
                  "       make_view_part <program folder> <part file> four-views [<vertical bar, per cent>]\n"
                  "       make_view_part <program folder> render[-labels] <part file> <png file> [-gl] [-size WxH]\n"
                  "       make_view_part <program folder> render-cut <part file> <png file> <section state 0 to 2>\n"
@@ -836,7 +863,8 @@ int main(int argc, char** argv) {
   }
   gShortView = option && std::string(argv[3]) == "short-view";
   gWithCurves = option && std::string(argv[3]) == "with-curves";
-  gWithOps = gWithCurves || (option && std::string(argv[3]) == "with-ops");
+  gWithProcess = option && std::string(argv[3]) == "with-process";
+  gWithOps = gWithCurves || gWithProcess || (option && std::string(argv[3]) == "with-ops");
   gAnnotated = option && std::string(argv[3]) == "annotated";
   gCrossing = option && std::string(argv[3]) == "crossing";
   gFourViews = option && std::string(argv[3]) == "four-views";

@@ -2,6 +2,7 @@
 // part's status record and the failures that must leave the old file and the part as they were.
 #include "document/tests/partio/partio_fixture.h"
 #include "geometry/plane_geom.h"
+#include "services/folders.h"
 
 namespace parttest {
 namespace {
@@ -302,6 +303,60 @@ TEST_F(PartDocumentTest, ANewPartNotesTheWindowLayoutBeforeTheOldPartsCloseAndRe
     EXPECT_LT(at("RememberWindowLayout"), clears.front());
     EXPECT_GT(at("RestoreWindowLayout"), clears.back());
   }
+}
+
+// A new part made from a template over an open part brings back the layout noted before the old
+// part's close, restored once the template is open; a close for a new part that is not followed
+// by one (an import whose options were cancelled) lets its note go, so the next new part notes
+// the layout it finds.
+TEST_F(PartDocumentTest, ATemplatesNewPartAndACancelledImportKeepTheLayoutNoteRight) {
+  const std::string templates = dir_ + "templates/";
+  fs::create_directories(templates);
+  ASSERT_TRUE(NewPart("made.ekvx"));
+  Str255 name;
+  Counted(name, "Mill Template.ekvx");
+  ASSERT_TRUE(SavePartAs(name, zmk_storeWD(templates.c_str())));
+  ASSERT_TRUE(ClosePart(true, false));
+  char was[1024] = {};
+  GetCatFolderPath(was, sizeof was);
+  const auto steps = [](const char* step) { return std::count(gSteps.begin(), gSteps.end(), std::string(step)); };
+  const auto at = [](const char* step) { return size_t(std::find(gSteps.begin(), gSteps.end(), step) - gSteps.begin()); };
+  const auto lastClear = [] {
+    size_t last = 0;
+    for (size_t i = 0; i < gSteps.size(); ++i)
+      if (gSteps[i] == "ClearTileSelections") last = i;
+    return last;
+  };
+
+  ASSERT_TRUE(NewPart("old.ekvx"));
+  rPart.changed = 0;
+  gSteps.clear();
+  SetPartFlowObserver([](const char* step) { gSteps.push_back(step); });
+  SetProgramFolder(templates.c_str());
+  Counted(name, "fromtemplate.ekvx");
+  const bool made = NewPartFromTemplate(name, PartsFolder());
+  SetProgramFolder(was);
+  SetPartFlowObserver(nullptr);
+  ASSERT_TRUE(made) << "the template was not found";
+  ASSERT_TRUE(ClosePart(true, false));
+  ASSERT_GT(std::count(gSteps.begin(), gSteps.end(), std::string("ClearTileSelections")), 0);
+  EXPECT_EQ(steps("RememberWindowLayout"), 1);
+  EXPECT_EQ(steps("RestoreWindowLayout"), 1);
+  EXPECT_LT(at("RememberWindowLayout"), at("ClearTileSelections"));
+  EXPECT_GT(at("RestoreWindowLayout"), lastClear());
+
+  ASSERT_TRUE(NewPart("imported.ekvx"));
+  rPart.changed = 0;
+  ASSERT_TRUE(ClosePartForNewPart(false, false));
+  ForgetNotedLayout();
+  gSteps.clear();
+  SetPartFlowObserver([](const char* step) { gSteps.push_back(step); });
+  Counted(name, "later.ekvx");
+  ASSERT_TRUE(NewPartNamed(name, PartsFolder()));
+  SetPartFlowObserver(nullptr);
+  ASSERT_TRUE(ClosePart(true, false));
+  EXPECT_EQ(steps("RememberWindowLayout"), 1) << "the later new part restores a note it did not take";
+  EXPECT_EQ(steps("RestoreWindowLayout"), 1);
 }
 
 // The view sets are loaded with the part, after its view and before the geometry window is
