@@ -165,6 +165,7 @@ class CalculatorRows : public MaterialWindowWiring {
     ForgetCalculatorSelection();
   }
   void TearDown() override {
+    ClearQueuedMouseStates();
     ForgetCalculatorSelection();
     SetMachineDefHooks({});
     tooltest::SetPart(true, true);
@@ -220,6 +221,9 @@ class CalculatorRows : public MaterialWindowWiring {
     QueueMouseState(p, true);
     QueueMouseState(p, false);
     HandleCalculatorItem(list, p);
+    // The button is up again for what follows, whatever the list's tracking left unread.
+    ClearQueuedMouseStates();
+    SetMouseState(p, false);
   }
   static std::string Text(int16_t item) {
     char t[256] = {};
