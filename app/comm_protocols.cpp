@@ -80,6 +80,7 @@ void InstallCommProtocolTable() {
       default: return false;
     }
   };
+  h.closeProtocolFile = NCTransfer::CloseProtocolFile;
   gHooks = h;
 }
 
@@ -116,6 +117,10 @@ bool ReplaceProtocol(const std::string& oldName, const CommProtocolRec& rec, boo
 
 void SetDefaultProtocol(int32_t entry) {
   if (gHooks.setDefaultProtocol) gHooks.setDefaultProtocol(entry);
+}
+
+void CloseProtocolFile() {
+  if (gHooks.closeProtocolFile) gHooks.closeProtocolFile();
 }
 
 bool weHaveValidProtocol() { return NCTransfer::weHaveValidProtocol(); }

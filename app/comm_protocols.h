@@ -40,6 +40,7 @@ struct CommProtocolHooks {
   void (*setDefaultProtocol)(int32_t entry) = nullptr;
   // kind: 0 send threaded, 1 send inline, 2 receive threaded, 3 receive inline.
   bool (*transfer)(int32_t kind, const TransferFile& file, const CommProtocolRec& rec) = nullptr;
+  void (*closeProtocolFile)() = nullptr;
 };
 void SetCommProtocolHooks(const CommProtocolHooks& hooks);
 // The window's record and the protocol table's record of the same settings.
@@ -59,6 +60,9 @@ bool IsProtocolNameAllowed(const std::string& name);
 void DeleteProtocol(const std::string& name);
 bool ReplaceProtocol(const std::string& oldName, const CommProtocolRec& rec, bool allowRename);
 void SetDefaultProtocol(int32_t entry);
+// The last window that shows the protocols closed: "Protocol.txt" is written again when a
+// protocol changed while they were open, then the working table closes.
+void CloseProtocolFile();
 // "Protocol.txt" in the system-files folder exists and holds more than 30 bytes.
 bool weHaveValidProtocol();
 bool SendFileThreaded(const TransferFile& file, const CommProtocolRec& rec);

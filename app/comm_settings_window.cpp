@@ -4,6 +4,8 @@
 #include "app/event_pending.h"
 #include "app/utility_windows.h"
 #include "app/window_open_commands.h"
+#include "app/window_table.h"
+#include "plugins/script/dialogs_tour.h"
 #include "platform/dialogs.h"
 #include "platform/menus.h"
 #include "services/alerts.h"
@@ -259,4 +261,10 @@ void WireCommSettingsWindow() {
   open.setUpComSetUpWindow = [] { SetUpComSetUpWindow(); };
   SetWindowOpenCommandHooks(open);
   RegisterMenuCommandHandler(CommPrefsMenuCommand);
+  // The last of windows 43 and 44 to close writes the protocols back (the close table asks
+  // whether the other one is still open).
+  WindowTableHooks table = GetWindowTableHooks();
+  table.closeProtocolFile = CloseProtocolFile;
+  SetWindowTableHooks(table);
+  RegisterTourStep("CommunicationDialog", [](int32_t) { OpenComWindow(); });
 }

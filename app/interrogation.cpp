@@ -13,6 +13,8 @@
 #include "platform/windows.h"
 #include "solids/profiles/profiler_paths.h"
 #include "solids/profiles/solid_profile_seam.h"
+#include "solids/table/modeller_boxes.h"
+#include "solids/table/solid_table.h"
 #include "toolkit/dlog/cdlog.h"
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/item_picks.h"
@@ -43,6 +45,26 @@ struct NativeFill {
 NativeFill gNative;
 
 bool IsNumericKind(int32_t kind) { return kind == kTKNumericEditText || kind == kTKRadDiaNumericEditText; }
+
+// A solid's lower and upper points in cs: its box for a pick of the whole body, else the two
+// corners of the picked face's or edge's box.
+bool SolidPoints(const GeoRef& ref, int32_t extra, int16_t cs, TPt3d* lower, TPt3d* upper) {
+  const SolidRec* rec = GetSolidRecPtr(ref.slot);
+  if (!rec || IsDeletedStatus(rec->status)) return false;
+  if (extra == kActiveBodyMarker) {
+    CBox3d box;
+    GetSolidBox(ref.slot, cs, box);
+    if (box.IsEmpty()) return false;
+    *lower = box.min;
+    *upper = box.max;
+    return true;
+  }
+  TPt3d pair[2];
+  if (!GetSolidPointPair(ref.slot, &extra, cs, pair)) return false;
+  *lower = pair[0];
+  *upper = pair[1];
+  return true;
+}
 
 // The entity's point for a kind, in cs.
 bool EntityPoint(int32_t kind, const GeoRef& ref, int32_t extra, bool usePickPoint, const TPt3d* pickPoint, int16_t cs,
@@ -92,7 +114,11 @@ bool EntityPoint(int32_t kind, const GeoRef& ref, int32_t extra, bool usePickPoi
     }
     case kGeoSolid: {
       TPt3d lower{}, upper{};
-      if (!gHooks.solidPoints || !gHooks.solidPoints(ref, extra, cs, &lower, &upper)) return false;
+      if (gHooks.solidPoints) {
+        if (!gHooks.solidPoints(ref, extra, cs, &lower, &upper)) return false;
+      } else if (!SolidPoints(ref, extra, cs, &lower, &upper)) {
+        return false;
+      }
       *out = kind == kInterrogOpLowZ ? lower : upper;
       return true;
     }

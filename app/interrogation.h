@@ -33,8 +33,9 @@ using InterrogValueHook = void (*)(int16_t window, int16_t item, const GeoRef& r
                                    int32_t element);
 
 // Where the points of hole features and solids come from. A hole feature's axis is read from the
-// hole features (GetHoleFeaturePosInCS) unless holeAxis is given; a solid without solidPoints
-// gives none, and nothing is written for it. A hole's pick point is the click in window pixels
+// hole features (GetHoleFeaturePosInCS) unless holeAxis is given; a solid's points are its box
+// for a pick of the whole body (kActiveBodyMarker) and otherwise the solid model's point pair
+// for the picked face or edge (GetSolidPointPair), unless solidPoints is given. A hole's pick point is the click in window pixels
 // (horizontal, vertical, 0), tested against the upper half of the axis as the view shows it.
 struct InterrogationHooks {
   // The bottom and top corners of a hole feature's box in cs.

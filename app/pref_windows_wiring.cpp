@@ -4,6 +4,7 @@
 #include "app/hook_chain.h"
 #include "app/update_brackets.h"
 #include "app/utility_windows.h"
+#include "app/window_openers.h"
 #include "app/window_table.h"
 #include "display/cutpart/render_switches.h"
 #include "document/partio/part_document.h"
@@ -19,7 +20,10 @@
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
+#include "toolkit/items/text_style.h"
 #include "ui/prefs/graphics_prefs_window.h"
+
+#include <string>
 
 namespace {
 
@@ -50,6 +54,77 @@ void ShowPrintWindow(int16_t w) {
 }
 
 void StorePrintWindow(int16_t) { StorePrintPrefs(); }
+
+constexpr int16_t kDefaultsWindow67 = 67, kDefaultsWindow104 = 104;
+constexpr int16_t kPrintPopUpMenu = 32, kPrintWindowHeight = 103;
+
+// Window 51 (dialog 130), the print settings: the captions widened to their texts, the three
+// radio groups (geometry 1 to 3, solids 6 and 7, 11 and 12), the picture pair 13 and 14, the
+// frames, the pop-up 10 of menu 32; the window is 103 pixels high; then the stored settings.
+void SetUpPrintWindow() {
+  constexpr int16_t w = kPrintWindow;
+  TKInitItemRecords(w);
+  for (int16_t item : {5, 9, 16}) {
+    TKInitStaticText(true, w, item, 0);
+    FitItemToText(w, item);
+  }
+  for (int16_t item : {1, 2, 3}) TKInitRadio(true, 1, item == 1, w, item, 0);
+  for (int16_t item : {6, 7}) TKInitRadio(true, 2, item == 6, w, item, 0);
+  for (int16_t item : {11, 12}) TKInitRadio(true, 3, item == 11, w, item, 0);
+  TKInitPictureButton(true, true, w, 13, 0, 4);
+  TKInitPictureButton(true, false, w, 14, 0, 4);
+  for (int16_t item : {4, 8, 15}) TKInitStaticFrame(true, w, item, 0);
+  TKInitPopUp(true, kPrintPopUpMenu, 1, w, 10, 0, true);
+  if (WindowPtr win = SlotWindow(w)) {
+    const Rect r = win->portRect;
+    SizeWindow(win, int16_t(r.right - r.left), kPrintWindowHeight, true);
+  }
+  ShowDlogDefaults(w);
+}
+
+// Window 67 (dialog 133): eleven texts 1, 4, ..., 31 with their frames 2, 5, ..., 32, the
+// captions 24, 27, 30 and 33; the first text selected.
+void SetUpWindow67() {
+  constexpr int16_t w = kDefaultsWindow67;
+  TKInitItemRecords(w);
+  for (int16_t item = 1; item <= 31; item = int16_t(item + 3)) TKInitEditText(true, w, item, int16_t(item + 1), kTKCheckAny, 0);
+  for (int16_t item : {24, 27, 30, 33}) TKInitStaticText(true, w, item, 0);
+  ShowDlogDefaults(w);
+  if (WindowPtr win = SlotWindow(w); win && IsDialog(win)) SelectDialogItemText(win, 1, 0, 32767);
+}
+
+// Window 104 (dialog 136): the check boxes 2 to 10, 12, 14 to 18, 20, 21, 22 and 24, and the
+// user text 23 that shows the texts of items 1, 11, 13, 19 and 23 of the dialog, one a line.
+void SetUpWindow104() {
+  constexpr int16_t w = kDefaultsWindow104;
+  std::string joined;
+  for (int16_t item : {1, 11, 13, 19, 23}) {
+    char text[256] = {};
+    TKGetItemTextN(w, item, text, sizeof text);
+    if (text[0] == 0) continue;
+    if (!joined.empty()) joined += '\r';
+    joined += text;
+  }
+  if (joined.size() > 255) joined.resize(255);
+  TKInitItemRecords(w);
+  for (int16_t item : {2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 15, 16, 17, 18, 20, 21, 22, 24})
+    TKInitCheck(true, 0, w, item, 0);
+  const TextStyleBlock style = TKTextStyle(joined.c_str(), 0, 12);
+  TKInitUserText(true, w, 23, &style, 0);
+  ShowDlogDefaults(w);
+}
+
+void (*gNextInitWindow)(int16_t) = nullptr;
+
+void InitWindow(int16_t window) {
+  switch (window) {
+    case kPrintWindow: SetUpPrintWindow(); return;
+    case kDefaultsWindow67: SetUpWindow67(); return;
+    case kDefaultsWindow104: SetUpWindow104(); return;
+    default: break;
+  }
+  if (gNextInitWindow) gNextInitWindow(window);
+}
 
 // Every window closed without a dialog object stores its kept values before it goes, except
 // the text list windows 53 to 55, which keep none.
@@ -145,4 +220,8 @@ void WirePrefWindows() {
   WindowTableHooks table = GetWindowTableHooks();
   ChainHook(table.tearDown, PrefTearDown, gEarlierTearDown);
   SetWindowTableHooks(table);
+
+  WindowOpenerHooks openers = GetWindowOpenerHooks();
+  ChainHook(openers.initWindow, InitWindow, gNextInitWindow);
+  SetWindowOpenerHooks(openers);
 }

@@ -249,12 +249,6 @@ int32_t IsDoItPending() { return gDoItPending; }
 void SetProcessBatch(int32_t on) { gProcessBatch = on; }
 int32_t IsProcessBatch() { return gProcessBatch; }
 
-bool MaterialClassUsesAltUnits(int32_t code) {
-  if (IsLatheMachine()) return false;
-  return code == 3 || code == 4 || code == 5 || code == 8 || code > 10;
-}
-
-bool MaterialClassUsesAltUnits(const char* text) { return MaterialClassUsesAltUnits(text ? std::atoi(text) : 0); }
 
 void ResetNewProcessOptions(trOpInfo& info) {
   if (info.machineType() != 0 || info.kind() == 5) return;

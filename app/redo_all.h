@@ -35,10 +35,8 @@ int32_t IsDoItPending();
 void SetProcessBatch(int32_t on);
 int32_t IsProcessBatch();
 
-// The material class codes a mill part shows in its other unit system: 3, 4, 5, 8 and above 10;
-// none on a lathe part. The record form takes the code as decimal text in its first field.
-bool MaterialClassUsesAltUnits(int32_t classCode);
-bool MaterialClassUsesAltUnits(const char* classCodeText);
+// MaterialClassUsesAltUnits, which the calculator's labels read, is the cutting data's
+// (tools/material/speeds_feeds.h).
 
 // Adjustments of a new mill process's record (the process-dialog opener applies them).
 struct trOpInfo;

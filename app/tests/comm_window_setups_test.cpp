@@ -9,8 +9,11 @@
 #include "app/tests/shell_window_fixture.h"
 #include "app/utility_windows.h"
 #include "app/window_open_commands.h"
+#include "app/window_table.h"
+#include "plugins/script/dialogs_tour.h"
 #include "platform/menus.h"
 #include "services/alerts.h"
+#include "services/folders.h"
 #include "post/transfer/protocol_table.h"
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
@@ -19,6 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,6 +43,7 @@ class CommWindowSetUps : public shelltest::ShellWindowTest {
     refnums.lumStrRefNum = lang_;
     savedOpen_ = GetWindowOpenCommandHooks();
     savedUtility_ = GetUtilityWindowHooks();
+    savedTable_ = GetWindowTableHooks();
     WireCommSettingsWindow();
     InstallCommProtocolTable();
   }
@@ -45,6 +52,8 @@ class CommWindowSetUps : public shelltest::ShellWindowTest {
     SetCommProtocolHooks({});
     SetWindowOpenCommandHooks(savedOpen_);
     SetUtilityWindowHooks(savedUtility_);
+    SetWindowTableHooks(savedTable_);
+    RegisterTourStep("CommunicationDialog", nullptr);
     refnums.lumStrRefNum = savedLang_;
     if (lang_ > 0) CloseResFile(lang_);
     ReleaseProgramDialogs();
@@ -88,6 +97,7 @@ class CommWindowSetUps : public shelltest::ShellWindowTest {
   int16_t lang_ = -1, savedLang_ = -1;
   WindowOpenCommandHooks savedOpen_;
   UtilityWindowHooks savedUtility_;
+  WindowTableHooks savedTable_;
 };
 
 TEST_F(CommWindowSetUps, TheTransferWindowGetsItsItemsAndListsTheProtocols) {
@@ -190,6 +200,55 @@ TEST_F(CommWindowSetUps, ThePreferencesCommandOpensTheSettingsWindow) {
   RunPendingMenuCommand("MenuCommand", 33);
   ASSERT_TRUE(IsOpen(44));
   EXPECT_EQ(Text(44, 2), "FADAL");
+}
+
+// The protocols typed into window 44 reach "Protocol.txt" when the last of the two
+// communication windows closes, and a session that changed nothing leaves the file as it was.
+// The file's run of commas would come out single in a rewrite.
+TEST_F(CommWindowSetUps, TheLastCommunicationWindowToCloseWritesTheProtocolsBack) {
+  // A session that starts with the text file alone: no working table left by an earlier one.
+  NCTransfer::CloseProtocolTable();
+  char working[4096] = {};
+  ASSERT_EQ(qv_GetFolderPath(8, working, sizeof working), 0);
+  std::error_code ec;
+  std::filesystem::remove(std::string(working) + "Protocol", ec);
+  const std::string path = NCTransfer::ProtocolFilePath();
+  ASSERT_FALSE(path.empty());
+  const std::string original = "PROTOCOL,5,1,1,1\r\nHAAS,7,0,1,0,1,1,1,0,3,13+10,,18,20,0,2\r\n";
+  auto fileText = [&] {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  std::ofstream(path, std::ios::binary) << original;
+  ASSERT_TRUE(HasTourStep("CommunicationDialog"));
+  RunTourStep("CommunicationDialog");
+  ASSERT_TRUE(IsOpen(43)) << "dialog 24 in window 43";
+  EXPECT_EQ(PopUpEntries(43, 6), (std::vector<std::string>{"HAAS"}));
+  OpenComSetUpWindow();
+  ASSERT_TRUE(IsOpen(44));
+  TKSetItemTitle(44, 2, "OKUMA");
+  HandleCommSettingsItem(4);  // Save
+  EXPECT_EQ(PopUpEntries(44, 1), (std::vector<std::string>{"HAAS", "OKUMA"}));
+
+  CloseWindowByNumber(44);
+  EXPECT_TRUE(NCTransfer::ProtocolTableIsOpen()) << "window 43 still shows the protocols";
+  EXPECT_EQ(fileText(), original);
+  CloseWindowByNumber(43);
+  EXPECT_FALSE(NCTransfer::ProtocolTableIsOpen());
+  const std::string written = fileText();
+  EXPECT_NE(written.find("\r\nOKUMA,"), std::string::npos) << written;
+  EXPECT_EQ(written.rfind("PROTOCOL,5,1,2,1\r\n", 0), 0u) << written;
+
+  // Opened and closed again without an edit: the file keeps whatever bytes it holds.
+  std::ofstream(path, std::ios::binary) << original;
+  RunTourStep("CommunicationDialog");
+  ASSERT_TRUE(IsOpen(43));
+  EXPECT_EQ(PopUpEntries(43, 6), (std::vector<std::string>{"HAAS", "OKUMA"})) << "the working table";
+  CloseWindowByNumber(43);
+  EXPECT_FALSE(NCTransfer::ProtocolTableIsOpen());
+  EXPECT_EQ(fileText(), original);
 }
 
 }  // namespace

@@ -22,11 +22,18 @@
 #include "toolkit/table/window_table.h"
 #include "toolkit/toolkit_hooks.h"
 #include "toolkit/dlog/cdlog.h"
+#include "solids/bi/body_interface.h"
+#include "solids/bi/testkit/testkit.h"
+#include "solids/table/modeller_boxes.h"
+#include "solids/table/solid_table.h"
+#include "geometry/coord_systems.h"
+#include "geometry/entity_access.h"
 #include "ui/dialogs/util_dlog_window.h"
 #include "ui/tests/dialogs/util_memory_access.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -188,7 +195,7 @@ TEST_F(Interrogation, EveryKindTakesItsValueFromTheEntity) {
       {kInterrogRadius, line, false, 0},  {kInterrogLength, circle, false, 0}, {kInterrogLength, point, true, 0},
       {0, point, false, 0},               {15, point, false, 0},
       {kInterrogX, GeoRef{99, kGeoPoint}, false, 0},
-      {kInterrogX, GeoRef{1, kGeoSolid}, false, 0},  // no solid points without the solids' hook
+      {kInterrogX, GeoRef{1, kGeoSolid}, false, 0},  // the part has no solid 1
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " type " << c.ref.type << " slot " << c.ref.slot);
@@ -656,6 +663,127 @@ TEST_F(Interrogation, AHolePickGivesTheTopNearTheUpperHalfOfItsAxisElseTheBottom
   EXPECT_DOUBLE_EQ(v, 0) << "without a click the bottom";
   EXPECT_FALSE(InterrogationValue(kInterrogX, GeoRef{2, kGeoHole}, 0, false, nullptr, -1, -1, &v));
   SetGeoServiceHooks(saved);
+}
+
+// A solid picked into a field: a block of the body interface's test kit from (0, 0, 0) to
+// (4, 2, 3) as solid 1. A pick of the whole body gives its box, a face or an edge the corners of
+// its own box; the upper corner, or the lower one for kind 14. The faces and the edge are found
+// by where the block's own boxes put them, not by the code under test.
+class InterrogationSolids : public Interrogation {
+ protected:
+  void SetUp() override {
+    Interrogation::SetUp();
+    if (HasFatalFailure()) return;
+    bi::InstallTestKit();
+    ASSERT_EQ(BiLibraryInit(), 0);
+    ASSERT_EQ(BiDatabaseNew(), 0);
+    body_ = BiPrimitiveBlock({0, 0, 0}, {4, 2, 3});
+    ASSERT_TRUE(LoadSolidTable());
+    SolidRec rec;
+    rec.bodyId = uint64_t(body_);
+    rec.cs = GetCurCS();
+    ASSERT_EQ(AddSolidToList(rec, "block"), 1);
+    const CBiBody body(body_);
+    auto flat = [](double a, double b, double at) { return std::fabs(a - at) < 1e-9 && std::fabs(b - at) < 1e-9; };
+    for (int i = 0; i < body.n_faces(); ++i) {
+      const CBiFace f = body.face_n(i);
+      const CBiBBox b = f.precise_bbox();
+      if (flat(b.minpnt.z, b.maxpnt.z, 3)) top_ = int32_t(uint64_t(f.id()));
+      if (flat(b.minpnt.x, b.maxpnt.x, 4)) side_ = int32_t(uint64_t(f.id()));
+    }
+    for (int i = 0; i < body.n_edges(); ++i) {
+      const CBiEdge e = body.edge_n(i);
+      if (e.n_vertices() != 2) continue;
+      const CBiPoint a = e.vertex_n(0).point(), b = e.vertex_n(1).point();
+      // The vertical edge at (4, 2).
+      if (flat(a.x, b.x, 4) && flat(a.y, b.y, 2)) edge_ = int32_t(uint64_t(e.id()));
+    }
+    ASSERT_NE(top_, 0);
+    ASSERT_NE(side_, 0);
+    ASSERT_NE(edge_, 0);
+  }
+  void TearDown() override {
+    DisposeSolidTable();
+    BiDatabaseClose();
+    Interrogation::TearDown();
+  }
+  CBiId body_{};
+  int32_t top_ = 0, side_ = 0, edge_ = 0;
+};
+
+TEST_F(InterrogationSolids, ASolidGivesTheUpperCornerOfWhatWasPickedAndItsLowerOneForKind14) {
+  const GeoRef solid{1, kGeoSolid};
+  struct Case {
+    const char* what;
+    int32_t extra;
+    int32_t kind;
+    double value;
+  };
+  const Case cases[] = {
+      {"body", kActiveBodyMarker, kInterrogX, 4},   {"body", kActiveBodyMarker, kInterrogY, 2},
+      {"body", kActiveBodyMarker, kInterrogZ, 3},   {"body", kActiveBodyMarker, kInterrogOpLowZ, 0},
+      {"body", kActiveBodyMarker, kInterrogOpZ, 3}, {"top", 0, kInterrogZ, 3},
+      {"top", 0, kInterrogOpLowZ, 3},               {"top", 0, kInterrogX, 4},
+      {"side", 0, kInterrogX, 4},                   {"side", 0, kInterrogOpLowZ, 0},
+      {"side", 0, kInterrogDoubleY, 4},             {"edge", 0, kInterrogOpLowZ, 0},
+      {"edge", 0, kInterrogZ, 3},                   {"edge", 0, kInterrogY, 2},
+  };
+  for (const Case& c : cases) {
+    const std::string what = c.what;
+    const int32_t extra = what == "top" ? top_ : what == "side" ? side_ : what == "edge" ? edge_ : c.extra;
+    SCOPED_TRACE(what + " kind " + std::to_string(c.kind));
+    double v = -123;
+    ASSERT_TRUE(InterrogationValue(c.kind, solid, extra, false, nullptr, -1, -1, &v));
+    EXPECT_NEAR(v, c.value, 1e-9);
+  }
+  double v = -123;
+  EXPECT_FALSE(InterrogationValue(kInterrogZ, solid, 987654, false, nullptr, -1, -1, &v)) << "no such face";
+  EXPECT_FALSE(InterrogationValue(kInterrogZ, GeoRef{2, kGeoSolid}, top_, false, nullptr, -1, -1, &v));
+  EXPECT_DOUBLE_EQ(v, -123);
+}
+
+// In another CS the corners are those of the picked face's box there: the CS's origin moved 5
+// along X puts the side face at X -1, as a point at the side's corner reads there too.
+TEST_F(InterrogationSolids, TheCornersAreTakenInTheCurrentCS) {
+  const GeoRef corner = Point3(4, 2, 3);
+  trMatrix m{};
+  GetIdentityMatrix(m);
+  m.m[0][3] = 5;
+  const int16_t moved = NewCSFromMatrix(m, 1, "Moved");
+  ASSERT_GT(moved, 0);
+  trPoint there{};
+  ASSERT_TRUE(GetPointInCS(corner.slot, moved, there));
+  ASSERT_GT(std::fabs(there.x - 4), 1) << "the CS is not moved";
+  const int16_t was = GetCurCS();
+  SetCurCS(moved, false);
+  double v = -123;
+  ASSERT_TRUE(InterrogationValue(kInterrogX, GeoRef{1, kGeoSolid}, side_, false, nullptr, -1, -1, &v));
+  EXPECT_NEAR(v, there.x, 1e-9);
+  ASSERT_TRUE(InterrogationValue(kInterrogZ, GeoRef{1, kGeoSolid}, top_, false, nullptr, -1, -1, &v));
+  EXPECT_NEAR(v, there.z, 1e-9);
+  SetCurCS(was, false);
+}
+
+// The option pick as the geometry window hands it on: the front dialog's focused field of kind 3
+// takes the top of the picked side face, a field of kind 14 the bottom of the top face.
+TEST_F(InterrogationSolids, AnOptionPickOfAFaceWritesItsCornerIntoTheFocusedField) {
+  Fields(60, {{kInterrogZ, 0}, {kInterrogOpLowZ, 0}}, false);
+  WindowPtr d = GetWindowOfNumber(60);
+  ASSERT_NE(d, nullptr);
+  SelectWindow(d);
+  ASSERT_EQ(GetWindowNumber(FrontWindow()), 60);
+  const int32_t saved = gPaletteToolState;
+  gPaletteToolState = 40;
+  SelectDialogItemText(d, 1, 0, 0);
+  DeliverEntityPick(GeoRef{1, kGeoSolid}, side_, true, false, Point{10, 10});
+  EXPECT_NEAR(GetItemReal(60, 1), 3, 1e-9);
+  SelectDialogItemText(d, 2, 0, 0);
+  DeliverEntityPick(GeoRef{1, kGeoSolid}, top_, true, false, Point{10, 10});
+  EXPECT_NEAR(GetItemReal(60, 2), 3, 1e-9);
+  SelectDialogItemText(d, 2, 0, 0);
+  DeliverEntityPick(GeoRef{1, kGeoSolid}, side_, true, false, Point{10, 10});
+  EXPECT_NEAR(GetItemReal(60, 2), 0, 1e-9) << "the side face's lower point";
+  gPaletteToolState = saved;
 }
 
 }  // namespace

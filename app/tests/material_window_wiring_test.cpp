@@ -6,6 +6,15 @@
 
 #include <initializer_list>
 
+#include "toolkit/items/list_items.h"
+#include "toolkit/items/item_values.h"
+#include "toolkit/items/item_real.h"
+#include "platform/events.h"
+#include "platform/lists.h"
+#include "geometry/machine_def_seam.h"
+#include "tools/material/material_records.h"
+#include "tools/tests/tool_test_support.h"
+#include <string>
 #include "app/material_wiring.h"
 #include "app/pocket_dialog_wiring.h"
 #include "app/window_open_commands.h"
@@ -142,6 +151,172 @@ TEST_F(MaterialWindowWiring, ThePocketTabSetEnablesTheCalculatorsItemsOnlyForAPl
     for (int16_t item : kMaterialItems) EXPECT_EQ(Enabled(item), plugin) << item;
     CloseWindows();
   }
+}
+
+// A row chosen in the calculator's lists, through the window's item handler: the feed item (17)
+// is labelled for the row's class (per tooth for the milling classes, per revolution for the
+// others, as the row list marks them), item 14 for the part's surface speed unit; the row's
+// values go into items 13 and 16 only while a process dialog can take them; item 22 shows the
+// row's comment and item 24 the alloy's note.
+class CalculatorRows : public MaterialWindowWiring {
+ protected:
+  void SetUp() override {
+    MaterialWindowWiring::SetUp();
+    ForgetCalculatorSelection();
+  }
+  void TearDown() override {
+    ClearQueuedMouseStates();
+    ForgetCalculatorSelection();
+    SetMachineDefHooks({});
+    tooltest::SetPart(true, true);
+    MaterialWindowWiring::TearDown();
+  }
+  struct RowCase {
+    const char* kind;  // the row's class, "%2d"
+    const char* comment;
+  };
+  // One family with one alloy of the given rows; the lists hold them as the database does.
+  void MakeRows(std::initializer_list<RowCase> rows) {
+    ASSERT_NE(MaterialDB(), nullptr);
+    family_ = AddFamily("Steel");
+    ASSERT_GE(family_, 0);
+    alloy_ = AddAlloy(family_, "1018");
+    ASSERT_GE(alloy_, 0);
+    ASSERT_TRUE(SetAlloyComment(family_, alloy_, "Cold drawn bar"));
+    for (const RowCase& r : rows) {
+      CuttingDataRow row{};
+      SetFieldText(row.hardness, sizeof row.hardness, "120 BHN");
+      SetFieldText(row.kind, sizeof row.kind, r.kind);
+      SetFieldText(row.toolMaterial, sizeof row.toolMaterial, " 2");
+      FormatFixedNumber(0.25, row.depth, sizeof row.depth);
+      FormatFixedNumber(0.5, row.diameter, sizeof row.diameter);
+      FormatFixedNumber(300, row.speed, sizeof row.speed);
+      FormatFixedNumber(0.004, row.chipLoad, sizeof row.chipLoad);
+      row.commentFlag = r.comment[0] != 0 ? 1 : 0;
+      ASSERT_GE(AddCuttingDataRow(family_, alloy_, row, r.comment), 0);
+    }
+    Fill(5, CountFamilies());
+    Fill(7, CountAlloys(family_));
+    Fill(9, CountRows(family_, alloy_));
+  }
+  static void Fill(int16_t list, int16_t rows) {
+    TKListDeleteAllRows(kCalculatorWindow, list);
+    for (int16_t r = 0; r < rows; ++r) {
+      TKListAddRow(kCalculatorWindow, list, r);
+      TKListSetCellText("row", kCalculatorWindow, list, r, 0);
+    }
+  }
+  // A click on a row of list 5, 7 or 9, pressed and let go there, handed to the window's handler.
+  static void ClickRow(int16_t list, int16_t row) {
+    ListHandle h = TKGetItemList(kCalculatorWindow, list);
+    ASSERT_NE(h, nullptr) << list;
+    const Rect view = (**h).rView;
+    const Point cell = (**h).cellSize;
+    Point p{int16_t(view.top + cell.v * row + cell.v / 2), int16_t(view.left + 10)};
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(GetWindowOfNumber(kCalculatorWindow));
+    LocalToGlobal(&p);
+    SetPort(saved);
+    QueueMouseState(p, true);
+    QueueMouseState(p, false);
+    HandleCalculatorItem(list, p);
+    // The button is up again for what follows, whatever the list's tracking left unread.
+    ClearQueuedMouseStates();
+    SetMouseState(p, false);
+  }
+  static std::string Text(int16_t item) {
+    char t[256] = {};
+    TKGetItemText(kCalculatorWindow, item, t);
+    return t;
+  }
+  // The database keeps its rows in an order of its own: the row of a class, found by its kind.
+  int16_t RowOf(const char* kind) const {
+    for (int16_t r = 0; r < CountRows(family_, alloy_); ++r) {
+      CuttingDataRow row{};
+      if (GetCuttingDataRow(family_, alloy_, r, &row) && FieldText(row.kind, sizeof row.kind) == kind) return r;
+    }
+    ADD_FAILURE() << "no row of kind " << kind;
+    return 0;
+  }
+  int16_t family_ = -1, alloy_ = -1;
+};
+
+TEST_F(CalculatorRows, TheFeedLabelFollowsTheRowsClassUnitsAndMachine) {
+  struct Case {
+    bool inch, lathe;
+    const char* kind;  // the row's class: 3 contour, 2 drill, 8 tap, 9 turn
+    const char* speedLabel;
+    const char* feedLabel;
+  };
+  const Case cases[] = {
+      {true, false, " 3", "Surface speed (ft/min)", "Chip load (in/tooth)"},
+      {true, false, " 2", "Surface speed (ft/min)", "Feed (in/rev)"},
+      {true, false, " 8", "Surface speed (ft/min)", "Chip load (in/tooth)"},  // the tap is a class of the other units
+      {true, false, " 9", "Surface speed (ft/min)", "Feed (in/rev)"},
+      {false, false, " 3", "Surface speed (m/min)", "Chip load (mm/tooth)"},
+      {false, false, " 2", "Surface speed (m/min)", "Feed (mm/rev)"},
+      {true, true, " 3", "Surface speed (ft/min)", "Chip load (in/tooth)"},  // milled with a live tool
+      {true, true, " 8", "Surface speed (ft/min)", "Feed (in/rev)"},
+      {false, true, " 9", "Surface speed (m/min)", "Feed (mm/rev)"},
+  };
+  ASSERT_EQ(CallMaterialDBCallback(0, nullptr, 0), 1);
+  MakeRows({{" 3", "Climb"}, {" 2", ""}, {" 8", ""}, {" 9", ""}});
+  if (HasFatalFailure()) return;
+  ClickRow(5, family_);
+  ClickRow(7, alloy_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.inch ? "inch " : "metric ") + (c.lathe ? "lathe" : "mill") + " class " + c.kind);
+    tooltest::SetPart(true, c.inch);
+    MachineDefHooks m;
+    if (c.lathe) m.isLathePart = [] { return true; };
+    SetMachineDefHooks(m);
+    const int16_t row = RowOf(c.kind);
+    ClickRow(9, row);
+    ASSERT_EQ(CalculatorSelection().row, row);
+    EXPECT_EQ(Text(14), c.speedLabel);
+    EXPECT_EQ(Text(17), c.feedLabel);
+    EXPECT_FALSE(TKIsItemVisible(kCalculatorWindow, 20));
+    EXPECT_FALSE(TKIsItemVisible(kCalculatorWindow, 21));
+    EXPECT_EQ(Text(22), std::string(c.kind) == " 3" ? "Climb" : "") << "the row's comment";
+  }
+  SetMachineDefHooks({});
+}
+
+TEST_F(CalculatorRows, TheRowsValuesGoToItsItemsWhileAProcessDialogCanTakeThem) {
+  ASSERT_EQ(CallMaterialDBCallback(0, nullptr, 0), 1);
+  MakeRows({{" 3", ""}, {" 4", ""}});
+  if (HasFatalFailure()) return;
+  SetItemReal(kCalculatorWindow, 13, 1);
+  SetItemReal(kCalculatorWindow, 16, 2);
+  ClickRow(5, family_);
+  EXPECT_FALSE(TKIsItemVisible(kCalculatorWindow, 24)) << "no alloy chosen: no note";
+  ClickRow(7, alloy_);
+  EXPECT_TRUE(TKIsItemVisible(kCalculatorWindow, 24));
+  EXPECT_EQ(Text(24), "Cold drawn bar");
+  ClickRow(9, 0);
+  EXPECT_DOUBLE_EQ(GetItemReal(kCalculatorWindow, 13), 1) << "no process dialog is open";
+  EXPECT_DOUBLE_EQ(GetItemReal(kCalculatorWindow, 16), 2);
+  OpenPocketTabs();
+  if (HasFatalFailure()) return;
+  ClickRow(9, 1);
+  EXPECT_DOUBLE_EQ(GetItemReal(kCalculatorWindow, 13), 300);
+  EXPECT_DOUBLE_EQ(GetItemReal(kCalculatorWindow, 16), 0.004);
+  // A metric part: 300 ft/min is 91.44 m/min, 0.004 in 0.1016 mm, both kept to their decimals.
+  tooltest::SetPart(true, false);
+  ClickRow(9, 0);
+  EXPECT_NEAR(GetItemReal(kCalculatorWindow, 13), 91.44, 1e-9);
+  EXPECT_NEAR(GetItemReal(kCalculatorWindow, 16), 0.1016, 1e-9);
+  tooltest::SetPart(true, true);
+  // Another family leaves no alloy chosen: the note goes.
+  // The families keep their names in order: Brass comes before Steel.
+  const int16_t brass = AddFamily("Brass");
+  ASSERT_GE(brass, 0);
+  ASSERT_EQ(FindFamily("Brass"), brass);
+  Fill(5, CountFamilies());
+  ClickRow(5, brass);
+  EXPECT_EQ(CalculatorSelection().alloy, -1);
+  EXPECT_FALSE(TKIsItemVisible(kCalculatorWindow, 24));
 }
 
 }  // namespace

@@ -7,6 +7,10 @@
 #include "app/pref_windows_wiring.h"
 #include "app/tests/shell_window_fixture.h"
 #include "app/utility_windows.h"
+#include "toolkit/items/dlog_item_rec.h"
+#include "app/tests/test_dialog.h"
+#include "app/window_table.h"
+#include "app/window_openers.h"
 #include "document/partio/defaults_store.h"
 #include "document/partio/part_document.h"
 #include "document/prefs/print_prefs.h"
@@ -23,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -43,12 +49,14 @@ class PrefWindowsTest : public ShellWindowTest {
     refnums.userDefaultsRefNum = user_;
     ResetPrintSettings();
     gStored.clear();
+    savedOpeners_ = GetWindowOpenerHooks();
     WirePrefWindows();
   }
   void TearDown() override {
     FlushDefaults();
     ClearDlogDefaultsRegistry();
     SetUtilityWindowHooks({});
+    SetWindowOpenerHooks(savedOpeners_);
     SetCutPartPlaybackHooks({});
     SetMachiningPrefLoader(nullptr);
     SetPartMachiningPrefLoader(nullptr);
@@ -77,6 +85,7 @@ class PrefWindowsTest : public ShellWindowTest {
   }
 
   int16_t user_ = -1, savedUser_ = -1;
+  WindowOpenerHooks savedOpeners_;
 };
 
 TEST_F(PrefWindowsTest, ThePrintWindowShowsItsRecordAndTheCloseStoresTheLiveSettings) {
@@ -212,6 +221,94 @@ TEST_F(PrefWindowsTest, PreferencesGraphicsOpensTheGraphicsPreferencesWindow) {
   const int16_t user = refnums.userDefaultsRefNum;
   refnums = saved;
   refnums.userDefaultsRefNum = user;
+}
+
+// Windows 51, 67 and 104 opened by their commands get the items their set-ups name. The
+// program's resources hold no dialogs 130, 133 and 136 yet: the dialog opener makes stand-ins
+// with as many items of the toolbox kinds the set-ups turn into toolkit items.
+bool OpenStandIn(int16_t dlog, int16_t window) {
+  std::vector<DitlItem> items;
+  if (dlog == 130) {
+    items = kvtest::TestItems(16, userItem);
+    for (int i : {1, 2, 3, 6, 7, 11, 12}) items[size_t(i - 1)] = kvtest::TestItem(ctrlItem + radCtrl);
+    for (int i : {5, 9, 16}) items[size_t(i - 1)] = kvtest::TestItem(statText, Rect{0, 0, 16, 10}, "Caption text");
+  } else if (dlog == 133) {
+    items = kvtest::TestItems(33, userItem);
+    for (int i = 1; i <= 31; i += 3) items[size_t(i - 1)] = kvtest::TestItem(editText, Rect{}, "t" + std::to_string(i));
+    for (int i : {24, 27, 30, 33}) items[size_t(i - 1)] = kvtest::TestItem(statText);
+  } else if (dlog == 136) {
+    items = kvtest::TestItems(24, userItem);
+    for (int i = 2; i <= 24; ++i) items[size_t(i - 1)] = kvtest::TestItem(ctrlItem + chkCtrl);
+    const std::pair<int, const char*> texts[] = {{1, "Keep"}, {11, "these"}, {13, ""}, {19, "four"}, {23, "lines"}};
+    for (const auto& [i, t] : texts) items[size_t(i - 1)] = kvtest::TestItem(statText, Rect{}, t);
+  } else {
+    return false;
+  }
+  return kvtest::OpenTestDialog(window, items) != nullptr;
+}
+
+TEST_F(PrefWindowsTest, TheCommandsWindowsGetTheItemsOfTheirSetUps) {
+  WindowTableHooks table = GetWindowTableHooks();
+  table.openDialogWindow = OpenStandIn;
+  SetWindowTableHooks(table);
+  struct Kinds {
+    int16_t window;
+    std::vector<int16_t> items;
+    int32_t kind;
+  };
+  const Kinds kinds[] = {
+      {51, {1, 2, 3, 6, 7, 11, 12}, kTKRadio},
+      {51, {13, 14}, kTKPictureButton},
+      {51, {4, 8, 15}, kTKStaticFrame},
+      {51, {10}, kTKPopUp},
+      {51, {5, 9, 16}, kTKStaticText},
+      {67, {1, 4, 7, 10, 13, 16, 19, 22, 25, 28, 31}, kTKEditText},
+      {67, {24, 27, 30, 33}, kTKStaticText},
+      {104, {2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 15, 16, 17, 18, 20, 21, 22, 24}, kTKCheck},
+      {104, {23}, kTKUserText},
+  };
+  OpenWindow51();
+  OpenWindow67();
+  OpenWindow104();
+  for (int16_t w : {51, 67, 104}) ASSERT_TRUE(IsOpen(w)) << w;
+  for (const Kinds& k : kinds)
+    for (int16_t item : k.items) {
+      const DlogItemRec* rec = TKItemRec(k.window, item);
+      ASSERT_NE(rec, nullptr) << k.window << "/" << item;
+      const int32_t kind = rec->kind;
+      EXPECT_EQ(kind, k.kind) << k.window << "/" << item;
+    }
+  // Window 51: the stored settings (the defaults 1, 1, 5 and the first picture), 103 high, the
+  // captions as wide as their texts.
+  EXPECT_EQ(TKGetItemValue(51, 2), 1);
+  EXPECT_EQ(TKGetItemValue(51, 7), 1);
+  EXPECT_EQ(TKGetItemValue(51, 11), 1);
+  EXPECT_EQ(TKGetItemValue(51, 13), 1);
+  EXPECT_EQ(TKGetItemValue(51, 14), 0);
+  const Rect port = GetWindowOfNumber(51)->portRect;
+  EXPECT_EQ(port.bottom - port.top, 103);
+  {
+    int16_t type = 0;
+    Handle h = nullptr;
+    Rect box{};
+    GetDialogItem(GetWindowOfNumber(51), 5, &type, &h, &box);
+    EXPECT_GT(box.right - box.left, 10) << "widened to its text";
+  }
+  // Its hits reach the live settings through the items the set-up made.
+  HandlePrintPrefsItem(14);
+  EXPECT_EQ(TKGetItemValue(51, 13), 0);
+  EXPECT_EQ(GetPrintPictureSetting(), 0);
+  // Window 67: the first text selected.
+  EXPECT_EQ(reinterpret_cast<DialogPeek>(GetWindowOfNumber(67))->editField, 0);
+  // Window 104: the user text shows the four texts there are, one a line; a check flips.
+  const DlogItemRec* user = TKItemRec(104, 23);
+  ASSERT_NE(user, nullptr);
+  const TextStyleBlock style = user->data.userText.style;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(style.text + 1), style.text[0]), "Keep\rthese\rfour\rlines");
+  EXPECT_EQ(TKGetItemValue(104, 2), 0);
+  HandleWindow104Item(2);
+  EXPECT_EQ(TKGetItemValue(104, 2), 1);
+  for (int16_t w : {51, 67, 104}) CloseWindowByNumber(w);
 }
 
 }  // namespace

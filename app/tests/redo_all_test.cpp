@@ -1,6 +1,7 @@
 // Redo all: when it may run, the plug-in events around it, the status values it reports, the
 // groups it walks (children through their parents), and the small operation commands beside it.
 #include "app/redo_all.h"
+#include "tools/material/speeds_feeds.h"
 #include "app/part_document_wiring.h"
 #include "plugins/api/file/process_file_exports.h"
 #include "plugins/api/qv_plugin.h"

@@ -28,6 +28,9 @@ constexpr size_t kMaxCodeString = 24;
 
 int16_t gResFile = -1;
 Handle gTable = nullptr;
+// A protocol was stored, replaced or deleted since the table opened: "Protocol.txt" no longer
+// says what the table holds.
+bool gEdited = false;
 
 std::string FolderOfCode(int32_t code) {
   char buf[4096];
@@ -234,6 +237,7 @@ void ForgetTable() {
   if (gResFile > 0) CloseResFile(gResFile);
   gResFile = -1;
   gTable = nullptr;
+  gEdited = false;
 }
 
 }  // namespace
@@ -422,6 +426,15 @@ void CloseProtocolTable() {
   ForgetTable();
 }
 
+bool ProtocolTableEdited() { return ProtocolTableIsOpen() && gEdited; }
+
+void CloseProtocolFile() {
+  if (ProtocolTableEdited())
+    SaveProtocolTable();
+  else
+    CloseProtocolTable();
+}
+
 int16_t FindProtocol(const std::string& name) {
   if (!ProtocolTableIsOpen()) return -1;
   for (size_t i = 0; i < SlotCount(); ++i)
@@ -477,6 +490,7 @@ bool SaveProtocol(const ProtocolRecord& rec, bool overwrite) {
   }
   PutSlot(free, rec);
   MarkChanged();
+  gEdited = true;
   return true;
 }
 
@@ -488,6 +502,7 @@ bool UpdateProtocol(const std::string& oldName, const ProtocolRecord& rec, bool 
     if (old < 0) return SaveProtocol(rec, overwrite);
     PutSlot(size_t(old), rec);
     MarkChanged();
+    gEdited = true;
     return true;
   }
   const int16_t other = FindProtocol(newName);
@@ -495,6 +510,7 @@ bool UpdateProtocol(const std::string& oldName, const ProtocolRecord& rec, bool 
   Slot(size_t(other))[0] = 1;
   PutSlot(size_t(old), rec);
   MarkChanged();
+  gEdited = true;
   return true;
 }
 
@@ -503,6 +519,7 @@ void DeleteProtocol(const std::string& name) {
   if (slot < 0) return;
   Slot(size_t(slot))[0] = 1;
   MarkChanged();
+  gEdited = true;
   WriteResource(gTable);
 }
 

@@ -55,6 +55,12 @@ bool LoadProtocolTable();
 bool OpenProtocolTable();
 void SaveProtocolTable();
 void CloseProtocolTable();
+// True while the open table holds a protocol stored, replaced or deleted since it opened.
+bool ProtocolTableEdited();
+// The windows that edit the protocols are done: "Protocol.txt" is written again when a protocol
+// changed since the table opened (a table left as it was read leaves the file untouched), then
+// the working table closes.
+void CloseProtocolFile();
 bool ProtocolTableIsOpen();
 int16_t FindProtocol(const std::string& name);
 bool LoadProtocol(ProtocolRecord* rec);

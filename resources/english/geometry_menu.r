@@ -27,9 +27,9 @@ resource 'STR#' (5, "Geometry context menu") {
 		/* [13] */
 		"in",
 		/* [14] */
-		"",
+		"Chip load (in/tooth)",
 		/* [15] */
-		"",
+		"Feed (in/rev)",
 		/* [16] */
 		"Spindle speed (RPM)",
 		/* [17] */
@@ -37,7 +37,7 @@ resource 'STR#' (5, "Geometry context menu") {
 		/* [18] */
 		"Surface speed (m/min)",
 		/* [19] */
-		"",
+		"Chip load (mm/tooth)",
 		/* [20] */
 		"in",
 		/* [21] */
@@ -63,7 +63,7 @@ resource 'STR#' (5, "Geometry context menu") {
 		/* [31] */
 		"Scaled by an unknown amount",
 		/* [32] */
-		"",
+		"Feed (mm/rev)",
 		/* [33] */
 		"in",
 		/* [34] */

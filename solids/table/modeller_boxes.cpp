@@ -132,6 +132,21 @@ void GetSolidPreciseBox(int32_t solid, int16_t toCS, CBox3d& out) {
   GetBodyPreciseBox(CBiBody(GetSolidBiId(solid)), GetSolidCS(solid), toCS, out);
 }
 
+bool GetSolidPointPair(int32_t solid, const int32_t* extra, int16_t cs, TPt3d pair[2]) {
+  if (!extra || !pair) return false;
+  const CBiId body = GetSolidBiId(solid);
+  if (!CBiBody(body).is()) return false;
+  // The pick's sub-id is the entity's modeller id, 32 bits of it.
+  const CBiEntity entity(body, CBiId(uint64_t(uint32_t(*extra))));
+  if (!entity.is()) return false;
+  CBox3d box;
+  PreciseBox(entity, GetSolidCS(solid), cs, box);
+  if (box.IsEmpty()) return false;
+  pair[0] = box.min;
+  pair[1] = box.max;
+  return true;
+}
+
 bool GetAllSolidsBox(CBox3d& out) {
   CBox3d all;  // maximum corner at -3.4e38, minimum at 3.4e38
   const int16_t base = WPStdCS(1, kStdXY);

@@ -26,6 +26,14 @@ void GetFacePreciseBox(const CBiEntity& face, int16_t fromCS, int16_t toCS, CBox
 void GetEdgePreciseBox(const CBiEntity& edge, int16_t fromCS, int16_t toCS, CBox3d& out);
 void GetSolidBox(int32_t solid, int16_t toCS, CBox3d& out);
 void GetSolidPreciseBox(int32_t solid, int16_t toCS, CBox3d& out);
+// The extra value of a solid pick that stands for the whole body (a pick that found no face or
+// edge of it): its points are the solid's box (GetSolidBox).
+inline constexpr int32_t kActiveBodyMarker = 0;
+// The two points the solid model gives for an extra value: the lower and upper corners (pair[0],
+// pair[1]) of the precise box, in CS cs, of the entity of the solid's body that the value names
+// (a face's or an edge's modeller id, or the body's own). False, pair untouched, for a solid
+// without a body, a null value or a value that names nothing of the body.
+bool GetSolidPointPair(int32_t solid, const int32_t* extra, int16_t cs, TPt3d pair[2]);
 // The union over the live solids outside the body bag, in the base CS of work piece 1; false
 // (out untouched) when it is empty.
 bool GetAllSolidsBox(CBox3d& out);

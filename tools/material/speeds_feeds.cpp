@@ -1,10 +1,12 @@
 #include "tools/material/speeds_feeds.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 
 #include "document/op_services.h"
 #include "document/processes.h"
+#include "geometry/machine_def_seam.h"
 #include "geometry/plane_geom.h"
 #include "services/alerts.h"
 #include "services/qa_log.h"
@@ -178,3 +180,10 @@ bool MaterialDBFeed(double* value, int32_t perFlute) {
 }
 
 void InstallSpeedFeedConversion() { SetSpeedFeedConversion(&Convert); }
+
+bool MaterialClassUsesAltUnits(int32_t code) {
+  if (LathePart()) return false;
+  return code == 3 || code == 4 || code == 5 || code == 8 || code > 10;
+}
+
+bool MaterialClassUsesAltUnits(const char* text) { return MaterialClassUsesAltUnits(text ? std::atoi(text) : 0); }

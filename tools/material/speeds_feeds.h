@@ -51,3 +51,9 @@ bool MaterialDBFeed(double* value, int32_t perFlute);
 // Makes these the conversion behind the material database's entries 1 to 3 and the advanced
 // 3-D engine's cutting-data request.
 void InstallSpeedFeedConversion();
+
+// The material class codes (a cutting-data row's operation kind) a mill part shows in its other
+// units: 3, 4, 5, 8 and above 10; none on a lathe part. The record form takes the code as
+// decimal text in its first field.
+bool MaterialClassUsesAltUnits(int32_t classCode);
+bool MaterialClassUsesAltUnits(const char* classCodeText);

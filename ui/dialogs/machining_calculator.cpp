@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "document/processes.h"
+#include "geometry/machine_def_seam.h"
 #include "geometry/plane_geom.h"
 #include "platform/windows.h"
 #include "services/alerts.h"
@@ -43,22 +45,6 @@ int16_t gEditorMode = 0;
 constexpr int16_t kAlertList = 911, kNoMaterialDBAlert = 74;
 constexpr int16_t kEditorDialog = 29;
 constexpr int16_t kFamilyList = 5, kAlloyList = 7, kRowList = 9;
-
-// The editor's title: texts 3 and 6 of string list 50 (new, edit) with a family selected, one
-// less with an alloy, two less with a row; nothing with nothing selected.
-void SetCalculatorTitle(int16_t mode) {
-  const int32_t level = GetMaterialSelectionLevel(gSelection);
-  if (level < 0 || level > 2) return;
-  WindowPtr w = GetWindowOfNumber(kMaterialEditorWindow);
-  if (!w) return;
-  char text[256] = {};
-  getlocalresstr(text, 50, int16_t((mode == 1 ? 3 : 6) - level));
-  Str255 title{};
-  const size_t n = std::min<size_t>(std::strlen(text), 255);
-  title[0] = uint8_t(n);
-  std::memcpy(title + 1, text, n);
-  SetWTitle(w, title);
-}
 
 bool WindowOpen(int16_t window) { return GetWindowOfNumber(window) != nullptr; }
 
@@ -122,6 +108,20 @@ double RowNumber(const std::string& text, size_t at, size_t width) {
 }
 
 }  // namespace
+
+void SetCalculatorTitle(int16_t mode) {
+  const int32_t level = GetMaterialSelectionLevel(gSelection);
+  if (level < 0 || level > 2) return;
+  WindowPtr w = GetWindowOfNumber(kMaterialEditorWindow);
+  if (!w) return;
+  char text[256] = {};
+  getlocalresstr(text, 50, int16_t((mode == 1 ? 3 : 6) - level));
+  Str255 title{};
+  const size_t n = std::min<size_t>(std::strlen(text), 255);
+  title[0] = uint8_t(n);
+  std::memcpy(title + 1, text, n);
+  SetWTitle(w, title);
+}
 
 void SetProcessSpeedItem(double rpm) {
   ProcessSpeedFeedItems items;
@@ -275,8 +275,10 @@ void HandleCalculatorItem(int16_t item, Point click) {
       OpenMaterialEditor(1);
       break;
     case 2:
-      if (GetMaterialSelectionLevel(gSelection) == 1 && gWindowHooks.showMaterialSelection)
-        gWindowHooks.showMaterialSelection(gSelection);
+      if (GetMaterialSelectionLevel(gSelection) == 1) {
+        if (gWindowHooks.showMaterialSelection) gWindowHooks.showMaterialSelection(gSelection);
+        ShowMaterialSelection();
+      }
       OpenMaterialEditor(2);
       if (gWindowHooks.markMaterialDBChanged) gWindowHooks.markMaterialDBChanged();
       if (gWindowHooks.commitMaterialEditor) gWindowHooks.commitMaterialEditor();
@@ -301,9 +303,12 @@ void HandleCalculatorItem(int16_t item, Point click) {
       if (item == kAlloyList) s = {s.family, chosen, -1};
       if (item == kRowList) s.row = chosen;
       RememberCalculatorSelection(s);
-      if (item != kRowList && gWindowHooks.showMaterialSelection) gWindowHooks.showMaterialSelection(s);
+      if (item != kRowList) {
+        if (gWindowHooks.showMaterialSelection) gWindowHooks.showMaterialSelection(s);
+        ShowMaterialSelection();
+      }
       SetCalculatorButtonTitles(s);
-      if (gWindowHooks.showSelectedCuttingRow) gWindowHooks.showSelectedCuttingRow(s);
+      ShowSelectedCuttingRow();
       break;
     }
     case 6:
@@ -323,10 +328,105 @@ void HandleCalculatorItem(int16_t item, Point click) {
 }
 
 namespace {
+constexpr int16_t kUnitLabels = 5;
+constexpr int16_t kInchSpeedLabel = 17, kMetricSpeedLabel = 18;
+constexpr int16_t kInchPerToothLabel = 14, kInchPerRevLabel = 15;
+constexpr int16_t kMetricPerToothLabel = 19, kMetricPerRevLabel = 32;
+constexpr size_t kRowClassAt = 22, kRowClassWidth = 3;
+constexpr int16_t kUnitsTextItem = 22, kNoteItem = 24;
+constexpr int16_t kLatheRoughDialog = 69, kLatheThreadDialog = 70, kLatheDrillDialog = 71;
+constexpr int16_t kMillProcessDialog = 131;
+constexpr int32_t kMaterialItemsEvent = 35;
+
+void LabelItem(int16_t item, int16_t entry) {
+  char text[256] = {};
+  getlocalresstr(text, kUnitLabels, entry);
+  TKSetItemTitle(kCalculatorWindow, item, text);
+}
+
+// The calculator's values follow the row only while something can take them: a process dialog
+// with speed and feed items, or a custom operation that says it takes them.
+bool RowValuesWanted() {
+  const int16_t process = GetCurrentProcess();
+  if (process > 0 && HasProcessCustomName(process)) {
+    int32_t answer = 0;
+    const std::string name = GetProcessName(process);
+    if (CustomOpEventCallbacks::Invoke(name.c_str(), kMaterialItemsEvent, process, 0, &answer)) return answer == 1;
+  }
+  if (LathePart())
+    return WindowOpen(kLatheRoughDialog) || WindowOpen(kLatheThreadDialog) || WindowOpen(kLatheDrillDialog) ||
+           (HasLiveTooling() && WindowOpen(kMillProcessDialog));
+  return WindowOpen(kMillProcessDialog);
+}
+}  // namespace
+
+int16_t CalculatorFeedLabelEntry(int32_t classCode) {
+  const bool perTooth = LathePart() ? (classCode == 3 || classCode == 4 || classCode == 5)
+                                    : MaterialClassUsesAltUnits(classCode);
+  if (PartUnitsInches()) return perTooth ? kInchPerToothLabel : kInchPerRevLabel;
+  return perTooth ? kMetricPerToothLabel : kMetricPerRevLabel;
+}
+
+void ShowMaterialUnits(int32_t classCode) {
+  constexpr int16_t w = kCalculatorWindow;
+  if (!WindowOpen(w)) return;
+  TKSetItemVisible(w, 20, false);
+  TKSetItemVisible(w, 21, false);
+  LabelItem(14, PartUnitsInches() ? kInchSpeedLabel : kMetricSpeedLabel);
+  LabelItem(17, CalculatorFeedLabelEntry(classCode));
+}
+
+void ShowMaterialRow(const std::string& rowText, const std::string& unitsText, int16_t mode) {
+  constexpr int16_t w = kCalculatorWindow;
+  if (!WindowOpen(w)) return;
+  const std::string classText =
+      rowText.size() > kRowClassAt ? rowText.substr(kRowClassAt, kRowClassWidth) : std::string();
+  ShowMaterialUnits(std::atoi(std::string(classText.c_str()).c_str()));
+  TKSetItemTitle(w, kUnitsTextItem, mode == 2 ? unitsText.c_str() : "");
+  if (!RowValuesWanted()) return;
+  double speed = RowNumber(rowText, kRowSpeedAt, 5);
+  double chip = RowNumber(rowText, kRowChipLoadAt, 6);
+  if (!PartUnitsInches()) {
+    speed *= 0.3048;
+    chip *= 25.4;
+  }
+  SetItemReal(w, kSurfaceSpeedItem, speed);
+  SetItemRealPrec(w, kChipLoadItem, chip, 5);
+}
+
+bool ShowSelectedCuttingRow() {
+  if (!MaterialDB() || !WindowOpen(kCalculatorWindow)) return false;
+  const MaterialSelection s = gSelection;
+  const int16_t family = std::max<int16_t>(s.family, 0), alloy = std::max<int16_t>(s.alloy, 0),
+                row = std::max<int16_t>(s.row, 0);
+  CuttingDataRow found{};
+  if (!GetCuttingDataRow(family, alloy, row, &found)) return false;
+  const std::string rowText(reinterpret_cast<const char*>(&found), sizeof found);
+  const int32_t level = GetMaterialSelectionLevel(s);
+  const std::string comment = level == 2 ? GetRowComment(family, alloy, row) : std::string();
+  ShowMaterialRow(rowText, comment, int16_t(level));
+  if (WindowOpen(kMaterialEditorWindow) && gWindowHooks.fillMaterialEditor)
+    gWindowHooks.fillMaterialEditor(s, gEditorMode);
+  return true;
+}
+
+void ShowMaterialSelection() {
+  constexpr int16_t w = kCalculatorWindow;
+  if (!WindowOpen(w)) return;
+  std::string note;
+  if (gSelection.family < 0 || gSelection.alloy < 0 || !GetAlloyComment(gSelection.family, gSelection.alloy, &note)) {
+    TKSetItemVisible(w, kNoteItem, false);
+    return;
+  }
+  TKSetItemTitle(w, kNoteItem, note.c_str());
+  TKSetItemVisible(w, kNoteItem, true);
+}
+
+namespace {
 constexpr int16_t kCalculatorFontRecord = 7;
 constexpr int16_t kRowListDefinition = 2;
 constexpr int16_t kEditorKindMenu = 17, kEditorToolMaterialMenu = 35;
-constexpr int16_t kUnitTexts = 5, kMetricSpeedUnit = 18, kMetricFeedUnit = 19;
+constexpr int16_t kMetricSpeedUnit = 18, kMetricFeedUnit = 19;
 
 void Numeric(int16_t window, int16_t item, int16_t frame) {
   TKInitNumericEditText(true, window, item, frame, kTKCheckAny, 0, 0, 0, 0, nullptr, nullptr, nullptr);
@@ -369,9 +469,9 @@ bool SetUpMaterialEditor() {
   TKInitStaticFrame(true, w, 30, 0);
   if (!PartUnitsInches()) {
     char text[256] = {};
-    getlocalresstr(text, kUnitTexts, kMetricSpeedUnit);
+    getlocalresstr(text, kUnitLabels, kMetricSpeedUnit);
     TKSetItemTitle(w, 25, text);
-    getlocalresstr(text, kUnitTexts, kMetricFeedUnit);
+    getlocalresstr(text, kUnitLabels, kMetricFeedUnit);
     TKSetItemTitle(w, 28, text);
   }
   return true;

@@ -53,8 +53,6 @@ void SetCalculatorButtonTitles(const MaterialSelection& selection);
 struct CalculatorWindowHooks {
   // Lists 7 and 9 refilled for the family or alloy chosen in list 5 or 7.
   void (*showMaterialSelection)(const MaterialSelection& selection) = nullptr;
-  // The row of the selection shown in the window's value items.
-  void (*showSelectedCuttingRow)(const MaterialSelection& selection) = nullptr;
   // Item 4: the action on the selected entry.
   void (*actOnSelection)(const MaterialSelection& selection) = nullptr;
   // The editor (window 46) filled from the selection, and its row committed.
@@ -81,6 +79,37 @@ void HandleCalculatorItem(int16_t item, Point click);
 void OpenMaterialEditor(int16_t mode);
 // A hit on an item of the editor: only its pop-ups 7 and 15 act.
 void HandleMaterialEditorItem(int16_t item);
+
+// ---- The calculator's display of a cutting-data row (window 23) ----
+//
+// The entry of string list 5 that labels the feed item (17) for a row's class (its operation
+// kind, 0 to 11). The row's feed is a chip load per tooth for the milling classes and a feed per
+// revolution for the others, as the row list marks them: on a mill part the classes the other
+// units serve (MaterialClassUsesAltUnits) are per tooth; a lathe part feeds per revolution but
+// for the milling classes 3, 4 and 5 (cut with live tools). Entries 14 and 15 give the inch
+// labels (per tooth, per revolution), 19 and 32 the metric ones.
+int16_t CalculatorFeedLabelEntry(int32_t classCode);
+// Items 20 and 21 hidden, item 14 labelled text 17 (inch part) or 18 (metric part) of string
+// list 5 and item 17 with the feed label of the class.
+void ShowMaterialUnits(int32_t classCode);
+// One row of the cutting data, as its record's text: the units of its class (the decimal text at
+// character 22), item 22 the units text in mode 2 (empty otherwise). While a process dialog that
+// takes speeds is open (a lathe part's 69, 70 or 71, or 131 with live tooling; a mill part's 131)
+// or the current process's custom operation answers event 35 with 1, its surface speed and chip
+// load go into items 13 and 16 in the part's units (metric: * 0.3048 and * 25.4), the chip load
+// with 5 decimals.
+void ShowMaterialRow(const std::string& rowText, const std::string& unitsText, int16_t mode);
+// The row the calculator's lists select (an alloy without a chosen row shows its first row; a
+// family without a chosen alloy its first alloy's), with the row's comment as units text at the
+// row level; the editor (window 46) is filled again when it is open. False, nothing shown, with
+// no database or no such row.
+bool ShowSelectedCuttingRow();
+// The material editor's title (window 46): text 3 (mode 1, new) or 6 (mode 2, edit) of string
+// list 50 at the family level, one less at the alloy level, two less at the row level; nothing
+// with nothing selected or the editor closed.
+void SetCalculatorTitle(int16_t mode);
+// Item 24 shows the chosen alloy's note while list 7 has a selection, and is hidden otherwise.
+void ShowMaterialSelection();
 
 // The calculator's items as the toolkit keeps them, once dialog 28 is open in window 23: the
 // edit font of font record 7, the text buttons 1 to 4 and 19, the surface speed (13) and chip

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -280,6 +281,61 @@ TEST_F(ProtocolTable, ClosedTableAnswersNeutrally) {
   EXPECT_FALSE(UpdateProtocol("A", Named("A"), true));
   EXPECT_FALSE(OpenProtocolTable());
   EXPECT_TRUE(Names().empty());
+}
+
+// Closing the protocol file writes "Protocol.txt" only when a protocol changed since the table
+// opened. The file below holds a run of commas, which a rewrite would make single: an untouched
+// file keeps its bytes.
+TEST_F(ProtocolTable, ClosingTheFileWritesItBackOnlyAfterAnEdit) {
+  const std::string original = std::string("PROTOCOL,5,1,2,1\r\n") + kV5Lines;
+  struct Case {
+    const char* what;
+    std::function<void()> edit;
+    bool rewritten;
+    std::vector<std::string> names;  // as the next load reads them
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, false, {"HAAS", "FANUC"}},
+      {"only read", [] {
+         ProtocolRecord r = Named("HAAS");
+         LoadProtocol(&r);
+         SetDefaultProtocolIndex(2);  // kept in the working file, not in the text
+       }, false, {"HAAS", "FANUC"}},
+      {"a refused name", [] { EXPECT_FALSE(SaveProtocol(Named("A,B"), false)); }, false, {"HAAS", "FANUC"}},
+      {"stored", [] { EXPECT_TRUE(SaveProtocol(Named("OKUMA"), false)); }, true, {"HAAS", "FANUC", "OKUMA"}},
+      {"replaced", [] {
+         ProtocolRecord r = Named("HAAS");
+         ASSERT_TRUE(LoadProtocol(&r));
+         r.baud = 3;
+         EXPECT_TRUE(UpdateProtocol("HAAS", r, false));
+       }, true, {"HAAS", "FANUC"}},
+      {"deleted", [] { DeleteProtocol("HAAS"); }, true, {"FANUC"}},
+  };
+  for (const Case& c : cases) {
+    WriteFile(original);
+    ASSERT_TRUE(LoadProtocolTable()) << c.what;
+    EXPECT_FALSE(ProtocolTableEdited()) << c.what;
+    c.edit();
+    EXPECT_EQ(ProtocolTableEdited(), c.rewritten) << c.what;
+    CloseProtocolFile();
+    EXPECT_FALSE(ProtocolTableIsOpen()) << c.what;
+    EXPECT_EQ(ReadFile() != original, c.rewritten) << c.what;
+    // Read again from the text alone: what the next session finds.
+    std::error_code ec;
+    char buf[4096];
+    ASSERT_EQ(qv_GetFolderPath(8, buf, sizeof buf), 0);
+    fs::remove(std::string(buf) + "Protocol", ec);
+    ASSERT_TRUE(LoadProtocolTable()) << c.what;
+    EXPECT_EQ(Names(), c.names) << c.what;
+    if (std::string(c.what) == "replaced") {
+      ProtocolRecord r = Named("HAAS");
+      ASSERT_TRUE(LoadProtocol(&r));
+      EXPECT_EQ(+r.baud, 3);
+    }
+    CloseProtocolTable();
+  }
+  CloseProtocolFile();  // a closed table: nothing to write, nothing to close
+  EXPECT_FALSE(ProtocolTableIsOpen());
 }
 
 }  // namespace
