@@ -30,7 +30,9 @@ struct PendingActivate {
 constexpr int kDefKinds = 64;
 
 struct WindowState {
-  WindowPtr list = nullptr;        // front to back
+  WindowPtr list = nullptr;        // front to back on the screen, by layer
+  std::vector<WindowPtr> activation;  // front to back as last activated, layers aside
+  ZMKXWindowLayerProc layerOf = nullptr;
   WindowPtr lastFront = nullptr;   // the front window as last reported
   std::deque<PendingActivate> activates;
   bool pendingFlags = false;       // resize flags for the next window made
@@ -195,23 +197,49 @@ void Unlink(WindowPtr w) {
   }
 }
 
-// behind: kFirstWindowOfClass() for the front, null for the back, else after that window.
+void InsertAfter(WindowPtr w, WindowPtr* at) {
+  w->nextWindow = *at;
+  *at = w;
+}
+
+// behind: kFirstWindowOfClass() for the front, null for the back, else after that window; in
+// each case within w's layer (the list stays sorted by layer, highest first): a window of
+// another layer to stay behind puts w at the front of its layer when that one is higher, at
+// the back when it is lower.
 void LinkBehind(WindowPtr w, WindowPtr behind) {
   WindowState& st = W();
-  if (behind == kFirstWindowOfClass() || !st.list) {
-    w->nextWindow = st.list;
-    st.list = w;
+  const int16_t layer = w->layer;
+  if (behind && behind != kFirstWindowOfClass() && (!Live(behind) || behind == w)) behind = nullptr;
+  bool toFront = behind == kFirstWindowOfClass();
+  if (behind && !toFront && behind->layer != layer) {
+    toFront = behind->layer > layer;
+    behind = nullptr;
+  }
+  WindowPtr* at = &st.list;
+  if (toFront) {
+    while (*at && (*at)->layer > layer) at = &(*at)->nextWindow;
+  } else if (behind) {
+    at = &behind->nextWindow;
+  } else {
+    while (*at && (*at)->layer >= layer) at = &(*at)->nextWindow;
+  }
+  InsertAfter(w, at);
+}
+
+// The activation order takes the same requests with no layers.
+void ActivationUnlink(WindowPtr w) {
+  auto& a = W().activation;
+  a.erase(std::remove(a.begin(), a.end(), w), a.end());
+}
+
+void ActivationLinkBehind(WindowPtr w, WindowPtr behind) {
+  auto& a = W().activation;
+  if (behind == kFirstWindowOfClass()) {
+    a.insert(a.begin(), w);
     return;
   }
-  if (behind && Live(behind) && behind != w) {
-    w->nextWindow = behind->nextWindow;
-    behind->nextWindow = w;
-    return;
-  }
-  WindowPtr last = st.list;
-  while (last->nextWindow) last = last->nextWindow;
-  last->nextWindow = w;
-  w->nextWindow = nullptr;
+  const auto it = behind && behind != w ? std::find(a.begin(), a.end(), behind) : a.end();
+  a.insert(it == a.end() ? a.end() : it + 1, w);
 }
 
 void DropPending(WindowPtr w) {
@@ -335,6 +363,7 @@ void FreeWindow(WindowPtr w) {
     w->dataHandle = nullptr;
   }
   Unlink(w);
+  ActivationUnlink(w);
   DropPending(w);
   WindowState& st = W();
   if (st.lastFront == w) st.lastFront = nullptr;
@@ -508,6 +537,7 @@ WindowRecord* OpenWindowRecord(WindowRecord* w, void* storage, const Rect* bound
   w->contRgn = NewRgn();
   w->updateRgn = NewRgn();
   LinkBehind(w, behind);
+  ActivationLinkBehind(w, behind);
   CallDef(w, wNew, 0);
   CalcRgns(w);
   CopyRgn(w->contRgn, w->updateRgn);  // nothing drawn yet
@@ -524,6 +554,7 @@ void InitWindows() {
   EnsureSource();
   ZMKXResetHelpPopups();
   while (W().list) FreeWindow(W().list);
+  W().activation.clear();
   W().activates.clear();
   W().lastFront = nullptr;
 }
@@ -614,6 +645,8 @@ void SelectWindow(WindowPtr window) {
   if (!Live(window)) return;
   Unlink(window);
   LinkBehind(window, kFirstWindowOfClass());
+  ActivationUnlink(window);
+  ActivationLinkBehind(window, kFirstWindowOfClass());
   NoteFront();
 }
 
@@ -621,8 +654,11 @@ void BringToFront(WindowPtr window) { SelectWindow(window); }
 
 void SendBehind(WindowPtr window, WindowPtr behindWindow) {
   if (!Live(window) || window == behindWindow) return;
+  WindowPtr behind = Live(behindWindow) ? behindWindow : nullptr;
   Unlink(window);
-  LinkBehind(window, Live(behindWindow) ? behindWindow : nullptr);
+  LinkBehind(window, behind);
+  ActivationUnlink(window);
+  ActivationLinkBehind(window, behind);
   NoteFront();
 }
 
@@ -631,10 +667,22 @@ void HiliteWindow(WindowPtr window, bool fHilite) {
 }
 
 WindowPtr FrontWindow() {
-  for (WindowPtr w = W().list; w; w = w->nextWindow)
+  for (WindowPtr w : W().activation)
     if (w->visible) return w;
   return nullptr;
 }
+
+void ZMKXSetWindowLayer(WindowPtr window, int16_t layer) {
+  if (!Live(window) || window->layer == layer) return;
+  Unlink(window);
+  window->layer = layer;
+  LinkBehind(window, kFirstWindowOfClass());
+  NoteFront();
+}
+
+int16_t ZMKXGetWindowLayer(WindowPtr window) { return Live(window) ? window->layer : kDocumentWindowLayer; }
+
+void ZMKXSetWindowLayerProc(ZMKXWindowLayerProc proc) { W().layerOf = proc; }
 
 WindowPtr LMGetWindowList() { return W().list; }
 WindowPtr GetNextWindow(WindowPtr window) { return Live(window) ? window->nextWindow : nullptr; }
@@ -960,7 +1008,9 @@ void SetWindowKind(WindowPtr window, int16_t kind) {
 int16_t GetWindowKind(WindowPtr window) { return Live(window) ? window->windowKind : 0; }
 
 void ZMKXSetWindowNumber(WindowPtr window, int16_t number) {
-  if (Live(window)) window->windowNumber = number;
+  if (!Live(window)) return;
+  window->windowNumber = number;
+  if (const ZMKXWindowLayerProc layerOf = W().layerOf) ZMKXSetWindowLayer(window, layerOf(number));
 }
 
 int16_t ZMKXGetWindowNumber(WindowPtr window) { return Live(window) ? window->windowNumber : -1; }

@@ -10,9 +10,15 @@
 // is closed, when they are cleared. The WindowPtr is always the record, never the storage.
 //
 // Regions of a window (structure, content, update) are in global coordinates. Front to back
-// order is the window list; the front window is the first visible one. Whenever it changes, the
-// old one is unhighlighted and gets a deactivate event, the new one is highlighted and gets an
-// activate event, and event hook kind 3 is raised; showing a window raises kind 9 first.
+// order on the screen is the window list, kept in layers (ZMKXSetWindowLayer): the windows of a
+// higher layer always lie in front of those of a lower one, and selecting, creating or sending a
+// window behind another moves it only within its own layer. The front window is the one that
+// was activated last: the first visible one of the activation order, which every selection,
+// creation and SendBehind changes as if there were no layers (with every window in one layer
+// the two orders are the same). So a selected document window is the front window while the
+// floating palettes still cover it. Whenever the front window changes, the old one is
+// unhighlighted and gets a deactivate event, the new one is highlighted and gets an activate
+// event, and event hook kind 3 is raised; showing a window raises kind 9 first.
 #include "platform/events.h"
 #include "platform/quickdraw.h"
 
@@ -63,6 +69,7 @@ struct WindowRecord : CGrafPort {
   bool parked;               // icon state 1, kept for the window registry
   Handle dataHandle;         // the definition procedure's own record: made at wNew, freed at wDispose
   bool markedForHelp;        // answers the help client's context queries (ZMKXSetWindowHelpMark)
+  int16_t layer = 0;         // ZMKXSetWindowLayer; the document layer unless set
 };
 
 // Window kinds and definition ids.
@@ -156,6 +163,25 @@ void HiliteWindow(WindowPtr window, bool fHilite);
 WindowPtr FrontWindow();
 WindowPtr LMGetWindowList();  // the first window of the list, visible or not
 WindowPtr GetNextWindow(WindowPtr window);
+
+// Window layers, back to front. The background window lies behind every other; the floating
+// layer holds the palettes, which stay in front of the document windows whatever is selected
+// or clicked; a dialog that a modal dialog loop runs rises into the modal layer, over the
+// palettes, and stays there until it goes.
+enum : int16_t {
+  kBackgroundWindowLayer = -1,
+  kDocumentWindowLayer = 0,
+  kFloatingWindowLayer = 1,
+  kModalWindowLayer = 2,
+};
+// A window given a new layer goes to the front of that layer's windows; its place in the
+// activation order stays. The document layer for no window.
+void ZMKXSetWindowLayer(WindowPtr window, int16_t layer);
+int16_t ZMKXGetWindowLayer(WindowPtr window);
+// The layer a window takes when the program gives it a number (ZMKXSetWindowNumber), asked of
+// the program's window table; null (the default): numbers leave the layer as it is.
+using ZMKXWindowLayerProc = int16_t (*)(int16_t number);
+void ZMKXSetWindowLayerProc(ZMKXWindowLayerProc proc);
 
 // hGlobal, vGlobal: the new top-left of the content in global coordinates.
 void MoveWindow(WindowPtr window, int16_t hGlobal, int16_t vGlobal, bool front);

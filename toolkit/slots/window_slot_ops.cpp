@@ -423,6 +423,12 @@ void PlaceWindowDefault(int16_t window) {
   MoveWindow(w, int16_t(left), int16_t(top), false);
 }
 
+int16_t WindowLayerOfNumber(int16_t window) {
+  if (window == 0) return kBackgroundWindowLayer;
+  if (IsPalette(window) || window == 15 || window == 121) return kFloatingWindowLayer;
+  return kDocumentWindowLayer;
+}
+
 void SetFrontSlot(bool force) {
   int16_t front = GetFrontWindowSlot();
   if (front != kNoWindow && !GetWindowOfNumber(front)) {
