@@ -30,6 +30,7 @@
 #include "app/startup_hooks.h"
 #include "app/window_table.h"
 #include "app/cut_part_buffers.h"
+#include "app/no_part_background.h"
 #include "app/shell_records.h"
 #include "app/view_palette_window.h"
 #include "display/geowindow/display_options.h"
@@ -357,6 +358,11 @@ void CloseGeoWindow() {
   if (w) {
     DisposeWindow(w);
     gWindowTable[kGeoWindowSlot].window = nullptr;
+    // Without the drawing the desk shows the start screen again.
+    if (WindowPtr background = GetWindowOfNumber(kBackgroundWindow)) {
+      ShowWindow(background);
+      DrawNoPartBackground();
+    }
   }
 }
 

@@ -30,9 +30,8 @@ struct PendingActivate {
 constexpr int kDefKinds = 64;
 
 struct WindowState {
-  WindowPtr list = nullptr;        // front to back on the screen, by layer
-  std::vector<WindowPtr> activation;  // front to back as last activated, layers aside
-  ZMKXWindowLayerProc layerOf = nullptr;
+  WindowPtr list = nullptr;        // front to back as last activated, layers aside
+  std::vector<WindowPtr> screen;   // front to back as drawn: by layer, then as the list has them
   WindowPtr lastFront = nullptr;   // the front window as last reported
   std::deque<PendingActivate> activates;
   bool pendingFlags = false;       // resize flags for the next window made
@@ -197,17 +196,35 @@ void Unlink(WindowPtr w) {
   }
 }
 
-void InsertAfter(WindowPtr w, WindowPtr* at) {
-  w->nextWindow = *at;
-  *at = w;
-}
-
-// behind: kFirstWindowOfClass() for the front, null for the back, else after that window; in
-// each case within w's layer (the list stays sorted by layer, highest first): a window of
-// another layer to stay behind puts w at the front of its layer when that one is higher, at
-// the back when it is lower.
+// behind: kFirstWindowOfClass() for the front, null for the back, else after that window.
 void LinkBehind(WindowPtr w, WindowPtr behind) {
   WindowState& st = W();
+  if (behind == kFirstWindowOfClass() || !st.list) {
+    w->nextWindow = st.list;
+    st.list = w;
+    return;
+  }
+  if (behind && Live(behind) && behind != w) {
+    w->nextWindow = behind->nextWindow;
+    behind->nextWindow = w;
+    return;
+  }
+  WindowPtr last = st.list;
+  while (last->nextWindow) last = last->nextWindow;
+  last->nextWindow = w;
+  w->nextWindow = nullptr;
+}
+
+// The screen order takes the same requests within w's layer (it stays sorted by layer, highest
+// first): a window of another layer to stay behind puts w at the front of its layer when that
+// one is higher, at the back when it is lower.
+void ScreenUnlink(WindowPtr w) {
+  auto& s = W().screen;
+  s.erase(std::remove(s.begin(), s.end(), w), s.end());
+}
+
+void ScreenLinkBehind(WindowPtr w, WindowPtr behind) {
+  auto& s = W().screen;
   const int16_t layer = w->layer;
   if (behind && behind != kFirstWindowOfClass() && (!Live(behind) || behind == w)) behind = nullptr;
   bool toFront = behind == kFirstWindowOfClass();
@@ -215,31 +232,16 @@ void LinkBehind(WindowPtr w, WindowPtr behind) {
     toFront = behind->layer > layer;
     behind = nullptr;
   }
-  WindowPtr* at = &st.list;
+  auto at = s.begin();
   if (toFront) {
-    while (*at && (*at)->layer > layer) at = &(*at)->nextWindow;
+    while (at != s.end() && (*at)->layer > layer) ++at;
   } else if (behind) {
-    at = &behind->nextWindow;
+    at = std::find(s.begin(), s.end(), behind);
+    if (at != s.end()) ++at;
   } else {
-    while (*at && (*at)->layer >= layer) at = &(*at)->nextWindow;
+    while (at != s.end() && (*at)->layer >= layer) ++at;
   }
-  InsertAfter(w, at);
-}
-
-// The activation order takes the same requests with no layers.
-void ActivationUnlink(WindowPtr w) {
-  auto& a = W().activation;
-  a.erase(std::remove(a.begin(), a.end(), w), a.end());
-}
-
-void ActivationLinkBehind(WindowPtr w, WindowPtr behind) {
-  auto& a = W().activation;
-  if (behind == kFirstWindowOfClass()) {
-    a.insert(a.begin(), w);
-    return;
-  }
-  const auto it = behind && behind != w ? std::find(a.begin(), a.end(), behind) : a.end();
-  a.insert(it == a.end() ? a.end() : it + 1, w);
+  s.insert(at, w);
 }
 
 void DropPending(WindowPtr w) {
@@ -363,7 +365,7 @@ void FreeWindow(WindowPtr w) {
     w->dataHandle = nullptr;
   }
   Unlink(w);
-  ActivationUnlink(w);
+  ScreenUnlink(w);
   DropPending(w);
   WindowState& st = W();
   if (st.lastFront == w) st.lastFront = nullptr;
@@ -536,8 +538,8 @@ WindowRecord* OpenWindowRecord(WindowRecord* w, void* storage, const Rect* bound
   w->strucRgn = NewRgn();
   w->contRgn = NewRgn();
   w->updateRgn = NewRgn();
+  ScreenLinkBehind(w, behind);
   LinkBehind(w, behind);
-  ActivationLinkBehind(w, behind);
   CallDef(w, wNew, 0);
   CalcRgns(w);
   CopyRgn(w->contRgn, w->updateRgn);  // nothing drawn yet
@@ -554,7 +556,7 @@ void InitWindows() {
   EnsureSource();
   ZMKXResetHelpPopups();
   while (W().list) FreeWindow(W().list);
-  W().activation.clear();
+  W().screen.clear();
   W().activates.clear();
   W().lastFront = nullptr;
 }
@@ -645,8 +647,8 @@ void SelectWindow(WindowPtr window) {
   if (!Live(window)) return;
   Unlink(window);
   LinkBehind(window, kFirstWindowOfClass());
-  ActivationUnlink(window);
-  ActivationLinkBehind(window, kFirstWindowOfClass());
+  ScreenUnlink(window);
+  ScreenLinkBehind(window, kFirstWindowOfClass());
   NoteFront();
 }
 
@@ -657,8 +659,8 @@ void SendBehind(WindowPtr window, WindowPtr behindWindow) {
   WindowPtr behind = Live(behindWindow) ? behindWindow : nullptr;
   Unlink(window);
   LinkBehind(window, behind);
-  ActivationUnlink(window);
-  ActivationLinkBehind(window, behind);
+  ScreenUnlink(window);
+  ScreenLinkBehind(window, behind);
   NoteFront();
 }
 
@@ -667,22 +669,31 @@ void HiliteWindow(WindowPtr window, bool fHilite) {
 }
 
 WindowPtr FrontWindow() {
-  for (WindowPtr w : W().activation)
+  for (WindowPtr w = W().list; w; w = w->nextWindow)
     if (w->visible) return w;
   return nullptr;
 }
 
 void ZMKXSetWindowLayer(WindowPtr window, int16_t layer) {
   if (!Live(window) || window->layer == layer) return;
-  Unlink(window);
+  ScreenUnlink(window);
   window->layer = layer;
-  LinkBehind(window, kFirstWindowOfClass());
-  NoteFront();
+  ScreenLinkBehind(window, kFirstWindowOfClass());
+}
+
+WindowPtr ZMKXFrontScreenWindow() {
+  const auto& s = W().screen;
+  return s.empty() ? nullptr : s.front();
+}
+
+WindowPtr ZMKXNextScreenWindow(WindowPtr window) {
+  const auto& s = W().screen;
+  const auto it = std::find(s.begin(), s.end(), window);
+  return it == s.end() || it + 1 == s.end() ? nullptr : *(it + 1);
 }
 
 int16_t ZMKXGetWindowLayer(WindowPtr window) { return Live(window) ? window->layer : kDocumentWindowLayer; }
 
-void ZMKXSetWindowLayerProc(ZMKXWindowLayerProc proc) { W().layerOf = proc; }
 
 WindowPtr LMGetWindowList() { return W().list; }
 WindowPtr GetNextWindow(WindowPtr window) { return Live(window) ? window->nextWindow : nullptr; }
@@ -947,8 +958,10 @@ int16_t FindWindow(Point thePoint, WindowPtr* window) {
   if (thePoint.v >= d.top && thePoint.v < d.top + GetMBarHeight() && thePoint.h >= d.left &&
       thePoint.h < d.right)
     return inMenuBar;
-  for (WindowPtr w = W().list; w; w = w->nextWindow) {
-    if (!w->visible || !PtInRgn(thePoint, w->strucRgn)) continue;
+  // As drawn: the hooks asked may change the order, so a copy is walked.
+  const std::vector<WindowPtr> screen = W().screen;
+  for (WindowPtr w : screen) {
+    if (!Live(w) || !w->visible || !PtInRgn(thePoint, w->strucRgn)) continue;
     if (gFindPartHook) {
       const int16_t part = gFindPartHook(w, thePoint);
       if (part >= 0) {
@@ -1008,9 +1021,7 @@ void SetWindowKind(WindowPtr window, int16_t kind) {
 int16_t GetWindowKind(WindowPtr window) { return Live(window) ? window->windowKind : 0; }
 
 void ZMKXSetWindowNumber(WindowPtr window, int16_t number) {
-  if (!Live(window)) return;
-  window->windowNumber = number;
-  if (const ZMKXWindowLayerProc layerOf = W().layerOf) ZMKXSetWindowLayer(window, layerOf(number));
+  if (Live(window)) window->windowNumber = number;
 }
 
 int16_t ZMKXGetWindowNumber(WindowPtr window) { return Live(window) ? window->windowNumber : -1; }
@@ -1460,7 +1471,7 @@ void ComposeScreen(GrafPtr port) {
 
   // Back to front.
   std::vector<WindowPtr> order;
-  for (WindowPtr w = W().list; w; w = w->nextWindow)
+  for (WindowPtr w : W().screen)
     if (w->visible) order.push_back(w);
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     WindowPtr w = *it;

@@ -9,16 +9,17 @@
 // its first 8 bytes then hold the WindowPtr (WindowFromStorage reads it back) until the window
 // is closed, when they are cleared. The WindowPtr is always the record, never the storage.
 //
-// Regions of a window (structure, content, update) are in global coordinates. Front to back
-// order on the screen is the window list, kept in layers (ZMKXSetWindowLayer): the windows of a
-// higher layer always lie in front of those of a lower one, and selecting, creating or sending a
-// window behind another moves it only within its own layer. The front window is the one that
-// was activated last: the first visible one of the activation order, which every selection,
-// creation and SendBehind changes as if there were no layers (with every window in one layer
-// the two orders are the same). So a selected document window is the front window while the
-// floating palettes still cover it. Whenever the front window changes, the old one is
-// unhighlighted and gets a deactivate event, the new one is highlighted and gets an activate
-// event, and event hook kind 3 is raised; showing a window raises kind 9 first.
+// Regions of a window (structure, content, update) are in global coordinates. The window list
+// is the order of activation: selecting a window puts it first, a new window goes where it is
+// made (in front, behind a window or at the back), SendBehind moves it; the front window is
+// the first visible one. The screen shows the windows in layers (ZMKXSetWindowLayer): every
+// window of a higher layer in front of every window of a lower one, and within a layer in the
+// order the same requests give; with every window in one layer the screen order is the list.
+// So a selected document window is the front window while the floating palettes still cover
+// it. ComposeScreen draws and FindWindow finds by the screen order. Whenever the front window
+// changes, the old one is unhighlighted and gets a deactivate event, the new one is highlighted
+// and gets an activate event, and event hook kind 3 is raised; showing a window raises kind 9
+// first.
 #include "platform/events.h"
 #include "platform/quickdraw.h"
 
@@ -174,14 +175,15 @@ enum : int16_t {
   kFloatingWindowLayer = 1,
   kModalWindowLayer = 2,
 };
-// A window given a new layer goes to the front of that layer's windows; its place in the
-// activation order stays. The document layer for no window.
+// A window given a new layer goes to the front of that layer's windows on the screen; its place
+// in the list stays. The document layer for no window.
 void ZMKXSetWindowLayer(WindowPtr window, int16_t layer);
 int16_t ZMKXGetWindowLayer(WindowPtr window);
-// The layer a window takes when the program gives it a number (ZMKXSetWindowNumber), asked of
-// the program's window table; null (the default): numbers leave the layer as it is.
-using ZMKXWindowLayerProc = int16_t (*)(int16_t number);
-void ZMKXSetWindowLayerProc(ZMKXWindowLayerProc proc);
+// The screen order, visible or not: the window drawn in front of all, and the one drawn right
+// behind a window (null at the end or for no window).
+WindowPtr ZMKXFrontScreenWindow();
+WindowPtr ZMKXNextScreenWindow(WindowPtr window);
+
 
 // hGlobal, vGlobal: the new top-left of the content in global coordinates.
 void MoveWindow(WindowPtr window, int16_t hGlobal, int16_t vGlobal, bool front);

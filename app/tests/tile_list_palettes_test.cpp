@@ -8,6 +8,7 @@
 
 #include "app/globals.h"
 #include "app/pending_calls.h"
+#include "app/shell_window_creation.h"
 #include "app/tests/shell_window_fixture.h"
 #include "app/tile_lists.h"
 #include "app/toolbox_setup.h"
@@ -31,6 +32,7 @@ class TileListPalettes : public ShellWindowTest {
     DisposeProcessList();
     DisposeProcessGroups();
     InitProcessList();
+    ASSERT_TRUE(OpenMainBackgroundWindow());
   }
   void TearDown() override {
     for (int16_t n = 0; n <= kMaxProcesses; ++n) SetProcessFlag(n, 0);
@@ -79,6 +81,13 @@ TEST_F(TileListPalettes, MakesTheThreeListWindowsHiddenWithTheirItemsAndRecords)
     EXPECT_EQ(l.pageSize, 5);
     EXPECT_EQ(l.firstVisible, 1);
   }
+}
+
+TEST_F(TileListPalettes, NothingIsMadeWithoutTheMainWindow) {
+  DisposeWindow(GetWindowOfNumber(0));
+  gWindowTable[0].window = nullptr;
+  EXPECT_FALSE(CreateTileListPalettes());
+  for (int16_t n : {3, 4, 5}) EXPECT_EQ(GetWindowOfNumber(n), nullptr) << n;
 }
 
 TEST_F(TileListPalettes, MakingThemAgainReplacesTheOpenWindows) {

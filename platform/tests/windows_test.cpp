@@ -886,10 +886,17 @@ TEST_F(WindowsTest, LayersKeepTheScreenOrderWhileTheFrontWindowFollowsActivation
   WindowPtr doc2 = make(kDocumentWindowLayer, kFirstWindowOfClass());
   auto order = [] {
     std::vector<WindowPtr> v;
+    for (WindowPtr w = ZMKXFrontScreenWindow(); w; w = ZMKXNextScreenWindow(w)) v.push_back(w);
+    return v;
+  };
+  auto list = [] {
+    std::vector<WindowPtr> v;
     for (WindowPtr w = LMGetWindowList(); w; w = GetNextWindow(w)) v.push_back(w);
     return v;
   };
   EXPECT_EQ(order(), (std::vector<WindowPtr>{palette2, palette1, doc2, doc1, back}));
+  // The list keeps the order of activation, layers aside.
+  EXPECT_EQ(list(), (std::vector<WindowPtr>{doc2, doc1, palette2, palette1, back}));
   EXPECT_EQ(FrontWindow(), doc2);
   EXPECT_EQ(ZMKXGetWindowLayer(palette1), kFloatingWindowLayer);
   EXPECT_EQ(ZMKXGetWindowLayer(nullptr), kDocumentWindowLayer);
@@ -918,6 +925,7 @@ TEST_F(WindowsTest, LayersKeepTheScreenOrderWhileTheFrontWindowFollowsActivation
   for (const auto& s : steps) {
     s.step();
     EXPECT_EQ(order(), s.screen) << s.what;
+    EXPECT_EQ(list().size(), s.screen.size()) << s.what;
     EXPECT_EQ(FrontWindow(), s.front) << s.what;
     EXPECT_TRUE(s.front->hilited) << s.what;
   }
@@ -980,22 +988,6 @@ TEST_F(WindowsTest, APaletteIsDrawnAndFoundOverTheSelectedDocumentWindow) {
   DisposeOffscreenPort(out);
 }
 
-// Windows given a number take the layer the program's table gives that number.
-TEST_F(WindowsTest, ANumberedWindowTakesTheLayerOfItsNumber) {
-  ZMKXSetWindowLayerProc([](int16_t n) -> int16_t { return n == 2 ? kFloatingWindowLayer : kDocumentWindowLayer; });
-  WindowPtr palette = Make(10, 10, 20, 20);
-  WindowPtr doc = Make(10, 10, 20, 20);
-  ZMKXSetWindowNumber(palette, 2);
-  ZMKXSetWindowNumber(doc, 9);
-  EXPECT_EQ(ZMKXGetWindowLayer(palette), kFloatingWindowLayer);
-  EXPECT_EQ(ZMKXGetWindowLayer(doc), kDocumentWindowLayer);
-  EXPECT_EQ(LMGetWindowList(), palette);
-  ZMKXSetWindowLayerProc(nullptr);
-  WindowPtr other = Make(10, 10, 20, 20);
-  ZMKXSetWindowNumber(other, 2);
-  EXPECT_EQ(ZMKXGetWindowLayer(other), kDocumentWindowLayer);
-}
-
 // A dialog that a modal loop runs rises over the palettes and stays there; a plain window in
 // front when a loop starts stays in its layer.
 TEST_F(WindowsTest, ADialogRunModallyRisesOverThePalettes) {
@@ -1013,12 +1005,13 @@ TEST_F(WindowsTest, ADialogRunModallyRisesOverThePalettes) {
   const Rect bounds{110, 110, 200, 200};
   DialogPtr dialog = NewColorDialog(nullptr, &bounds, nullptr, true, dBoxProc, kFirstWindowOfClass(), false, 0, list);
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(LMGetWindowList(), palette);
+  EXPECT_EQ(ZMKXFrontScreenWindow(), palette);
   EnterModalLoop();
   EXPECT_EQ(ZMKXGetWindowLayer(dialog), kModalWindowLayer);
-  EXPECT_EQ(LMGetWindowList(), dialog);
+  EXPECT_EQ(ZMKXFrontScreenWindow(), dialog);
   LeaveModalLoop();
   SelectWindow(palette);
-  EXPECT_EQ(LMGetWindowList(), dialog) << "a palette selected later stays under it";
+  EXPECT_EQ(ZMKXFrontScreenWindow(), dialog) << "a palette selected later stays under it";
+  EXPECT_EQ(FrontWindow(), palette);
   DisposeDialog(dialog);
 }
