@@ -45,6 +45,8 @@ class NoPartBackground : public ShellWindowTest {
     fs::create_directories(program_ + "flavor");
     SetStartScreenModuleFolder(program_);
     UnloadStartScreenModule(GetStartScreenModule());
+    // A picture another test's window 0 loaded is not this test's.
+    ReleaseNoPartPicture();
   }
   void TearDown() override {
     UnloadStartScreenModule(GetStartScreenModule());

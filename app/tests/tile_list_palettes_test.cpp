@@ -8,6 +8,7 @@
 
 #include "app/globals.h"
 #include "app/pending_calls.h"
+#include "app/no_part_background.h"
 #include "app/shell_window_creation.h"
 #include "app/tests/shell_window_fixture.h"
 #include "app/tile_lists.h"
@@ -38,6 +39,7 @@ class TileListPalettes : public ShellWindowTest {
     for (int16_t n = 0; n <= kMaxProcesses; ++n) SetProcessFlag(n, 0);
     SetProcessAnchor(-1);
     gFrontWorkWindow = kNoWindow;
+    ReleaseNoPartPicture();
     ReleaseProgramDialogs();
     ShellWindowTest::TearDown();
   }

@@ -27,6 +27,7 @@
 #include "tools/part/tool_list.h"
 #include "app/event_pending.h"
 #include "app/offscreen_ports.h"
+#include "app/no_part_background.h"
 #include "app/shell_window_creation.h"
 #include "app/tests/shell_window_fixture.h"
 #include "app/tile_clicks.h"
@@ -100,6 +101,7 @@ class TileListWindows : public ShellWindowTest {
     ASSERT_TRUE(CreateTileListPalettes());
   }
   void TearDown() override {
+    ReleaseNoPartPicture();
     ClearQueuedMouseStates();
     ZMKXSetFindWindowPartHook(nullptr);
     SetEventPendingHooks(savedEvents_);

@@ -9,6 +9,7 @@
 
 #include "app/cut_part_buffers.h"
 #include "app/geo_window_wiring.h"
+#include "app/no_part_background.h"
 #include "app/shell_window_creation.h"
 #include "app/tests/event_clicks.h"
 #include "app/tests/shell_window_fixture.h"
@@ -34,6 +35,7 @@ class WindowLayers : public shelltest::ShellWindowTest {
   }
   void TearDown() override {
     CloseGeoWindow();
+    ReleaseNoPartPicture();
     ReleaseProgramDialogs();
     ShellWindowTest::TearDown();
     ZMKXSetMainDeviceBounds(&saved_);
