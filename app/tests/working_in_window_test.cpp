@@ -102,15 +102,15 @@ void KeepPicture(const DecodedPNG& img, const std::string& name) {
 }
 
 // Every shell window of the start drawn over its place: the desk shows through nowhere in them.
-// The desk's colour (window 0's background) is read at the bottom middle of the screen, where
-// no window and no start-screen picture stands.
+// The desk's colour is read in the middle of the screen, where no window stands (window 0's
+// start-screen picture: the menu bar's black titles would match its black around the picture).
 bool StartScreenShown(const DecodedPNG& img, std::string* why) {
   Layout l;
   if (img.rgb.empty() || !shelllayout::ComputeLayout(img.width, img.height, &l)) {
     *why = "no picture, or the layout could not be worked out";
     return false;
   }
-  const uint32_t desk = Pixel(img, img.width / 2, img.height - 30);
+  const uint32_t desk = Pixel(img, img.width / 2, img.height / 2);
   const Box bar{0, 0, img.width, GetMBarHeight()};
   const struct {
     const char* name;
