@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "app/event_loop.h"
@@ -30,6 +31,7 @@
 #include "app/startup_hooks.h"
 #include "app/window_table.h"
 #include "app/cut_part_buffers.h"
+#include "app/no_part_background.h"
 #include "app/shell_records.h"
 #include "app/view_palette_window.h"
 #include "display/geowindow/display_options.h"
@@ -357,6 +359,11 @@ void CloseGeoWindow() {
   if (w) {
     DisposeWindow(w);
     gWindowTable[kGeoWindowSlot].window = nullptr;
+    // Without the drawing the desk shows the start screen again.
+    if (WindowPtr background = GetWindowOfNumber(kBackgroundWindow)) {
+      ShowWindow(background);
+      DrawNoPartBackground();
+    }
   }
 }
 
@@ -410,7 +417,14 @@ bool RenderViewSet(int32_t slot, const char* out) {
   const Rect screen = gd && *gd ? (**gd).gdRect : Rect{0, 0, 0, 0};
   CGrafPtr port = NewOffscreenPort(&screen, 32);
   if (port == nullptr) return false;
+  // The palettes floating over the viewports are no part of the picture: out of sight while it
+  // is composed.
+  std::vector<WindowPtr> floating;
+  for (WindowPtr w = ZMKXFrontScreenWindow(); w; w = ZMKXNextScreenWindow(w))
+    if (w->visible && ZMKXGetWindowLayer(w) == kFloatingWindowLayer) floating.push_back(w);
+  for (WindowPtr w : floating) HideWindow(w);
   ComposeScreen(port);
+  for (WindowPtr w : floating) ShowWindow(w);
   // The picture is the desk: the viewports and their bars, without the menu bar above.
   const Rect desk = GetViewportDeskRect();
   const Rect size{0, 0, int16_t(desk.bottom - desk.top), int16_t(desk.right - desk.left)};

@@ -19,7 +19,6 @@ constexpr int16_t kLargePict = 998;
 constexpr int16_t kFallbackPict = 1000;
 
 PicHandle gPicture = nullptr;
-bool gOwned = false;  // made from a file (ours to kill) rather than a resource
 void* (*gNativeHandleOf)(WindowPtr) = nullptr;
 std::string gFolder;
 
@@ -42,6 +41,15 @@ PicHandle PictureFromBmp(const std::string& path) {
   return NewPictureFromPixels(&frame, 32, image.pixels.data(), image.width * 4, false);
 }
 
+// A copy of a resource picture: the resource's handle goes when its file closes, while the
+// background may be drawn again later (a part closed, the screen redrawn).
+PicHandle OwnCopy(PicHandle resource) {
+  if (!resource || !*resource) return nullptr;
+  Handle copy = reinterpret_cast<Handle>(resource);
+  if (HandToHand(&copy) != noErr) return nullptr;
+  return reinterpret_cast<PicHandle>(copy);
+}
+
 }  // namespace
 
 std::string NoPartPictureFile(int32_t right, int32_t bottom) {
@@ -51,9 +59,9 @@ std::string NoPartPictureFile(int32_t right, int32_t bottom) {
 PicHandle NoPartPicture() { return gPicture; }
 
 void ReleaseNoPartPicture() {
-  if (gPicture && gOwned) KillPicture(gPicture);
+  // Ours whatever it came from: a file's picture or a copy of the resource.
+  if (gPicture) KillPicture(gPicture);
   gPicture = nullptr;
-  gOwned = false;
 }
 
 PicHandle LoadNoPartPicture() {
@@ -62,9 +70,8 @@ PicHandle LoadNoPartPicture() {
   const std::string name = NoPartPictureFile(screen.right, screen.bottom);
   const std::string folder = PictureFolder();
   if (!folder.empty()) gPicture = PictureFromBmp(folder + name);
-  gOwned = gPicture != nullptr;
-  if (!gPicture && name == "flavor/1024.bmp") gPicture = GetPictFromResFiles(kLargePict);
-  if (!gPicture) gPicture = GetPictFromResFiles(kFallbackPict);
+  if (!gPicture && name == "flavor/1024.bmp") gPicture = OwnCopy(GetPictFromResFiles(kLargePict));
+  if (!gPicture) gPicture = OwnCopy(GetPictFromResFiles(kFallbackPict));
   return gPicture;
 }
 
@@ -78,7 +85,7 @@ void DrawNoPartBackground() {
   StartScreenModule& module = GetStartScreenModule();
   if (IsStartScreenModuleReady(module)) {
     module.drawNoPartBG(gNativeHandleOf ? gNativeHandleOf(w) : nullptr);
-  } else if (gPicture) {
+  } else if (gPicture && *gPicture) {
     PaintRect(&r);
     Rect f = (**gPicture).picFrame;
     const int16_t pw = int16_t(f.right - f.left);

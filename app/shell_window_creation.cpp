@@ -2,17 +2,25 @@
 
 #include "app/actions_palette.h"
 #include "app/cad_palette_wiring.h"
+#include "app/no_part_background.h"
 #include "app/oper_info_module.h"
 #include "app/tile_list_palettes.h"
 #include "app/tile_list_windows.h"
 #include "app/window_helpers.h"
 #include "app/window_openers.h"
+#include "platform/menus.h"
 #include "platform/windows.h"
+#include "toolkit/slots/window_slot_ops.h"
 #include "ui/dialogs/actions_pal.h"
 #include "ui/framework/display_toolbar.h"
 #include "ui/framework/trash_palette.h"
 
 namespace {
+
+constexpr int16_t kMainWindow = 0;
+constexpr int16_t kMainWindowRes = 1;
+constexpr int32_t kMainResizeId = -1000;
+constexpr int32_t kMainResizeFlags = 63;
 
 // The operations and processes lists are shown where the arrangement put them, the tool list
 // at the left edge under the menu bar; the front window stays in front.
@@ -26,7 +34,24 @@ void ShowTileLists() {
 
 }  // namespace
 
+bool OpenMainBackgroundWindow() {
+  if (GetWindowOfNumber(kMainWindow)) return true;
+  ZMKXSetResizeFlags(nullptr, kMainResizeId, kMainResizeFlags);
+  WindowPtr w = NewWindowSlot(kMainWindowRes, kMainWindow, false);
+  if (!w) return false;
+  const Rect screen = (**GetMainDevice()).gdRect;
+  const int16_t top = int16_t(screen.top + GetMBarHeight());
+  MoveWindow(w, screen.left, top, false);
+  SizeWindow(w, int16_t(screen.right - screen.left), int16_t(screen.bottom - top), false);
+  LoadNoPartPicture();
+  ShowWindow(w);
+  DrawNoPartBackground();
+  return true;
+}
+
 bool CreateShellWindows() {
+  // First: the palettes' default places and the raster buffers are measured from it.
+  OpenMainBackgroundWindow();
   const bool actions = OpenActionsPaletteDialog();
   CreateTileListPalettes();
   // The list command palette sits in the desk's bottom right corner, and the operations list

@@ -1,8 +1,15 @@
 #pragma once
-// The shell's windows made at start-up, in their order: the actions palette (window 2), the
+// The shell's windows made at start-up, in their order: the main window's background (window
+// 0, 'WIND' 1, over the main screen less the menu bar, behind every other window) shown with
+// the start-screen picture, the actions palette (window 2), the
 // three tile-list palettes (3, 4, 5), the list command palette (8) in the desk's bottom right
 // corner, the lists arranged by the desk and those two palettes and shown (the tool list at the
 // left edge under the menu bar), the display-options toolbar (121) between the tool list and
 // the actions palette, and the palette images with the playback dialog's resources for the
 // windows that ask for them later. True when the actions palette and the toolbar were made.
 bool CreateShellWindows();
+
+// Window 0 from 'WIND' 1, sized to the main screen less the menu bar and moved just below it;
+// the start-screen picture loaded and drawn in it once it shows. True when it is there (made
+// before or now).
+bool OpenMainBackgroundWindow();

@@ -66,7 +66,8 @@ void SetupProcessList(int16_t rows, int16_t current) { SetupList(5, rows, curren
 bool TileListPalettesCreated() { return gCreated; }
 
 bool CreateTileListPalettes() {
-  // The shell makes no application window (window 0) of its own: the lists are made without it.
+  // The lists belong to the main window: without window 0 there is nothing to place them on.
+  if (!GetWindowOfNumber(0)) return false;
   for (const ListPalette& p : kPalettes)
     if (GetWindowOfNumber(p.window)) CloseWindowByNumber(p.window);
   // The windows come back with their dialogs' items: a background laid out before is no longer theirs.

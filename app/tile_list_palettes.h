@@ -11,7 +11,8 @@ constexpr int16_t kDefaultTileRows = 5;
 
 // Closes windows 3, 4 and 5 when open and opens them again from dialogs 2, 10 and 13 with
 // their resize identifiers (-2400 flags 6, -2200 flags 3, -2300 flags 3), set up for the rows
-// their dialogs hold. False when one of them could not be made.
+// their dialogs hold. False when one of them could not be made, and nothing is done while the
+// main window's background (window 0) does not exist.
 bool CreateTileListPalettes();
 // Whether CreateTileListPalettes made the palettes.
 bool TileListPalettesCreated();

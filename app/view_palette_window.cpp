@@ -58,7 +58,7 @@ WindowPtr NewWindowFromRes(int16_t resID, int16_t windowNumber) {
   const int16_t file = res ? HomeResFile(res) : -1;
   WindowPtr w = GetNewCWindow(resID, WindowStorageOf(windowNumber), kFirstWindowOfClass());
   if (w == nullptr) return nullptr;
-  ZMKXSetWindowNumber(w, windowNumber);
+  NumberSlotWindow(w, windowNumber);
   slot.window = w;
   slot.resFile = file;
   slot.kindTag = int32_t(FourCC("WIND"));

@@ -912,7 +912,18 @@ namespace {
 std::atomic<int32_t> gModalDepth{0};
 }  // namespace
 
-void EnterModalLoop() { gModalDepth.fetch_add(1); }
+// The dialog a modal loop runs is the front window; it rises over the floating palettes, which
+// would otherwise cover a part of what must be answered before anything else.
+static void RaiseFrontDialogToModalLayer() {
+  WindowPtr front = FrontWindow();
+  if (AsDialog(front) && ZMKXGetWindowLayer(front) == kDocumentWindowLayer)
+    ZMKXSetWindowLayer(front, kModalWindowLayer);
+}
+
+void EnterModalLoop() {
+  gModalDepth.fetch_add(1);
+  RaiseFrontDialogToModalLayer();
+}
 void LeaveModalLoop() {
   if (gModalDepth.fetch_sub(1) <= 0) gModalDepth.store(0);
 }
@@ -920,6 +931,7 @@ int32_t ModalLoopDepth() { return gModalDepth.load(); }
 
 void ModalDialog(ModalFilterProcPtr filter, int16_t* itemHit) {
   DialogState& s = D();
+  RaiseFrontDialogToModalLayer();
   DialogPtr d = AsDialog(FrontWindow()) ? FrontWindow() : nullptr;
   int16_t hit = 0;
   auto done = [&](int16_t item) {

@@ -30,7 +30,8 @@ struct PendingActivate {
 constexpr int kDefKinds = 64;
 
 struct WindowState {
-  WindowPtr list = nullptr;        // front to back
+  WindowPtr list = nullptr;        // front to back as last activated, layers aside
+  std::vector<WindowPtr> screen;   // front to back as drawn: by layer, then as the list has them
   WindowPtr lastFront = nullptr;   // the front window as last reported
   std::deque<PendingActivate> activates;
   bool pendingFlags = false;       // resize flags for the next window made
@@ -214,6 +215,35 @@ void LinkBehind(WindowPtr w, WindowPtr behind) {
   w->nextWindow = nullptr;
 }
 
+// The screen order takes the same requests within w's layer (it stays sorted by layer, highest
+// first): a window of another layer to stay behind puts w at the front of its layer when that
+// one is higher, at the back when it is lower.
+void ScreenUnlink(WindowPtr w) {
+  auto& s = W().screen;
+  s.erase(std::remove(s.begin(), s.end(), w), s.end());
+}
+
+void ScreenLinkBehind(WindowPtr w, WindowPtr behind) {
+  auto& s = W().screen;
+  const int16_t layer = w->layer;
+  if (behind && behind != kFirstWindowOfClass() && (!Live(behind) || behind == w)) behind = nullptr;
+  bool toFront = behind == kFirstWindowOfClass();
+  if (behind && !toFront && behind->layer != layer) {
+    toFront = behind->layer > layer;
+    behind = nullptr;
+  }
+  auto at = s.begin();
+  if (toFront) {
+    while (at != s.end() && (*at)->layer > layer) ++at;
+  } else if (behind) {
+    at = std::find(s.begin(), s.end(), behind);
+    if (at != s.end()) ++at;
+  } else {
+    while (at != s.end() && (*at)->layer >= layer) ++at;
+  }
+  s.insert(at, w);
+}
+
 void DropPending(WindowPtr w) {
   auto& q = W().activates;
   q.erase(std::remove_if(q.begin(), q.end(), [&](const PendingActivate& a) { return a.window == w; }),
@@ -335,6 +365,7 @@ void FreeWindow(WindowPtr w) {
     w->dataHandle = nullptr;
   }
   Unlink(w);
+  ScreenUnlink(w);
   DropPending(w);
   WindowState& st = W();
   if (st.lastFront == w) st.lastFront = nullptr;
@@ -507,6 +538,7 @@ WindowRecord* OpenWindowRecord(WindowRecord* w, void* storage, const Rect* bound
   w->strucRgn = NewRgn();
   w->contRgn = NewRgn();
   w->updateRgn = NewRgn();
+  ScreenLinkBehind(w, behind);
   LinkBehind(w, behind);
   CallDef(w, wNew, 0);
   CalcRgns(w);
@@ -524,6 +556,7 @@ void InitWindows() {
   EnsureSource();
   ZMKXResetHelpPopups();
   while (W().list) FreeWindow(W().list);
+  W().screen.clear();
   W().activates.clear();
   W().lastFront = nullptr;
 }
@@ -614,6 +647,8 @@ void SelectWindow(WindowPtr window) {
   if (!Live(window)) return;
   Unlink(window);
   LinkBehind(window, kFirstWindowOfClass());
+  ScreenUnlink(window);
+  ScreenLinkBehind(window, kFirstWindowOfClass());
   NoteFront();
 }
 
@@ -621,8 +656,11 @@ void BringToFront(WindowPtr window) { SelectWindow(window); }
 
 void SendBehind(WindowPtr window, WindowPtr behindWindow) {
   if (!Live(window) || window == behindWindow) return;
+  WindowPtr behind = Live(behindWindow) ? behindWindow : nullptr;
   Unlink(window);
-  LinkBehind(window, Live(behindWindow) ? behindWindow : nullptr);
+  LinkBehind(window, behind);
+  ScreenUnlink(window);
+  ScreenLinkBehind(window, behind);
   NoteFront();
 }
 
@@ -635,6 +673,27 @@ WindowPtr FrontWindow() {
     if (w->visible) return w;
   return nullptr;
 }
+
+void ZMKXSetWindowLayer(WindowPtr window, int16_t layer) {
+  if (!Live(window) || window->layer == layer) return;
+  ScreenUnlink(window);
+  window->layer = layer;
+  ScreenLinkBehind(window, kFirstWindowOfClass());
+}
+
+WindowPtr ZMKXFrontScreenWindow() {
+  const auto& s = W().screen;
+  return s.empty() ? nullptr : s.front();
+}
+
+WindowPtr ZMKXNextScreenWindow(WindowPtr window) {
+  const auto& s = W().screen;
+  const auto it = std::find(s.begin(), s.end(), window);
+  return it == s.end() || it + 1 == s.end() ? nullptr : *(it + 1);
+}
+
+int16_t ZMKXGetWindowLayer(WindowPtr window) { return Live(window) ? window->layer : kDocumentWindowLayer; }
+
 
 WindowPtr LMGetWindowList() { return W().list; }
 WindowPtr GetNextWindow(WindowPtr window) { return Live(window) ? window->nextWindow : nullptr; }
@@ -899,8 +958,10 @@ int16_t FindWindow(Point thePoint, WindowPtr* window) {
   if (thePoint.v >= d.top && thePoint.v < d.top + GetMBarHeight() && thePoint.h >= d.left &&
       thePoint.h < d.right)
     return inMenuBar;
-  for (WindowPtr w = W().list; w; w = w->nextWindow) {
-    if (!w->visible || !PtInRgn(thePoint, w->strucRgn)) continue;
+  // As drawn: the hooks asked may change the order, so a copy is walked.
+  const std::vector<WindowPtr> screen = W().screen;
+  for (WindowPtr w : screen) {
+    if (!Live(w) || !w->visible || !PtInRgn(thePoint, w->strucRgn)) continue;
     if (gFindPartHook) {
       const int16_t part = gFindPartHook(w, thePoint);
       if (part >= 0) {
@@ -1410,7 +1471,7 @@ void ComposeScreen(GrafPtr port) {
 
   // Back to front.
   std::vector<WindowPtr> order;
-  for (WindowPtr w = W().list; w; w = w->nextWindow)
+  for (WindowPtr w : W().screen)
     if (w->visible) order.push_back(w);
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     WindowPtr w = *it;

@@ -9,10 +9,17 @@
 // its first 8 bytes then hold the WindowPtr (WindowFromStorage reads it back) until the window
 // is closed, when they are cleared. The WindowPtr is always the record, never the storage.
 //
-// Regions of a window (structure, content, update) are in global coordinates. Front to back
-// order is the window list; the front window is the first visible one. Whenever it changes, the
-// old one is unhighlighted and gets a deactivate event, the new one is highlighted and gets an
-// activate event, and event hook kind 3 is raised; showing a window raises kind 9 first.
+// Regions of a window (structure, content, update) are in global coordinates. The window list
+// is the order of activation: selecting a window puts it first, a new window goes where it is
+// made (in front, behind a window or at the back), SendBehind moves it; the front window is
+// the first visible one. The screen shows the windows in layers (ZMKXSetWindowLayer): every
+// window of a higher layer in front of every window of a lower one, and within a layer in the
+// order the same requests give; with every window in one layer the screen order is the list.
+// So a selected document window is the front window while the floating palettes still cover
+// it. ComposeScreen draws and FindWindow finds by the screen order. Whenever the front window
+// changes, the old one is unhighlighted and gets a deactivate event, the new one is highlighted
+// and gets an activate event, and event hook kind 3 is raised; showing a window raises kind 9
+// first.
 #include "platform/events.h"
 #include "platform/quickdraw.h"
 
@@ -63,6 +70,7 @@ struct WindowRecord : CGrafPort {
   bool parked;               // icon state 1, kept for the window registry
   Handle dataHandle;         // the definition procedure's own record: made at wNew, freed at wDispose
   bool markedForHelp;        // answers the help client's context queries (ZMKXSetWindowHelpMark)
+  int16_t layer = 0;         // ZMKXSetWindowLayer; the document layer unless set
 };
 
 // Window kinds and definition ids.
@@ -156,6 +164,26 @@ void HiliteWindow(WindowPtr window, bool fHilite);
 WindowPtr FrontWindow();
 WindowPtr LMGetWindowList();  // the first window of the list, visible or not
 WindowPtr GetNextWindow(WindowPtr window);
+
+// Window layers, back to front. The background window lies behind every other; the floating
+// layer holds the palettes, which stay in front of the document windows whatever is selected
+// or clicked; a dialog that a modal dialog loop runs rises into the modal layer, over the
+// palettes, and stays there until it goes.
+enum : int16_t {
+  kBackgroundWindowLayer = -1,
+  kDocumentWindowLayer = 0,
+  kFloatingWindowLayer = 1,
+  kModalWindowLayer = 2,
+};
+// A window given a new layer goes to the front of that layer's windows on the screen; its place
+// in the list stays. The document layer for no window.
+void ZMKXSetWindowLayer(WindowPtr window, int16_t layer);
+int16_t ZMKXGetWindowLayer(WindowPtr window);
+// The screen order, visible or not: the window drawn in front of all, and the one drawn right
+// behind a window (null at the end or for no window).
+WindowPtr ZMKXFrontScreenWindow();
+WindowPtr ZMKXNextScreenWindow(WindowPtr window);
+
 
 // hGlobal, vGlobal: the new top-left of the content in global coordinates.
 void MoveWindow(WindowPtr window, int16_t hGlobal, int16_t vGlobal, bool front);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <filesystem>
 #include <fstream>
 
@@ -43,6 +45,8 @@ class NoPartBackground : public ShellWindowTest {
     fs::create_directories(program_ + "flavor");
     SetStartScreenModuleFolder(program_);
     UnloadStartScreenModule(GetStartScreenModule());
+    // A picture another test's window 0 loaded is not this test's.
+    ReleaseNoPartPicture();
   }
   void TearDown() override {
     UnloadStartScreenModule(GetStartScreenModule());
@@ -107,7 +111,11 @@ TEST_F(NoPartBackground, TheFileOfTheScreenSizeElseThePicturesInTurn) {
   }
   pic = LoadNoPartPicture();
   ASSERT_NE(pic, nullptr);
-  EXPECT_EQ(pic, GetPictFromResFiles(998));
+  PicHandle resource = GetPictFromResFiles(998);
+  ASSERT_NE(resource, nullptr);
+  // A copy of the resource, byte for byte.
+  ASSERT_EQ(GetHandleSize(reinterpret_cast<Handle>(pic)), GetHandleSize(reinterpret_cast<Handle>(resource)));
+  EXPECT_EQ(std::memcmp(*pic, *resource, size_t(GetHandleSize(reinterpret_cast<Handle>(pic)))), 0);
   EXPECT_EQ(Frame(pic).right - Frame(pic).left, 480);
 
   // A missing small file goes to 'PICT' 1000, which the program does not have: no picture.
@@ -115,6 +123,26 @@ TEST_F(NoPartBackground, TheFileOfTheScreenSizeElseThePicturesInTurn) {
   SetScreen(800, 600);
   ASSERT_EQ(GetPictFromResFiles(1000), nullptr);
   EXPECT_EQ(LoadNoPartPicture(), nullptr);
+}
+
+// The resource's handle goes with its file; the background drawn after the file closed (a
+// part closed later, the screen drawn again) still shows the picture.
+TEST_F(NoPartBackground, TheResourcePictureIsStillDrawnAfterItsFileClosed) {
+  SetScreen(1920, 1040);  // the large file, which is not there: 'PICT' 998
+  PicHandle pic = LoadNoPartPicture();
+  ASSERT_NE(pic, nullptr);
+  ASSERT_EQ(Frame(pic).right - Frame(pic).left, 480);
+  CloseResFile(gImages);
+  gImages = -1;
+  ASSERT_EQ(GetPictFromResFiles(998), nullptr);
+  WindowPtr w = Open(0, Rect{40, 0, 540, 600});
+  DrawNoPartBackground();
+  // The 600 x 500 window: the 480 x 300 picture from (60, 100); its first row is not black.
+  int drawn = 0;
+  for (int16_t h = 60; h < 540; ++h) drawn += PixelAt(w, h, 100) != 0x000000u ? 1 : 0;
+  EXPECT_GT(drawn, 400);
+  EXPECT_EQ(PixelAt(w, 59, 100), 0x000000u);
+  EXPECT_EQ(PixelAt(w, 10, 10), 0x000000u);
 }
 
 TEST_F(NoPartBackground, ThePictureIsDrawnCentredInWindowZero) {

@@ -104,9 +104,10 @@ TEST_F(ShellScreenRun, EveryStartUpWindowIsDrawnWhereItsPlacementPutsIt) {
   ASSERT_FALSE(HasFatalFailure());
   Layout l;
   ASSERT_TRUE(ComputeLayout(shot.width, shot.height, &l));
-  // The bare desk shows in the middle of the screen, where no shell window lies (the view
-  // palette floats at the top left corner).
-  const uint32_t desk = Pixel(shot, shot.width / 2, shot.height / 2);
+  // The bare desk (window 0's background) shows at the bottom middle of the screen, where no
+  // shell window and no start-screen picture lies (the view palette floats at the top left
+  // corner, the picture in the middle).
+  const uint32_t desk = Pixel(shot, shot.width / 2, shot.height - 30);
   struct Case {
     const char* name;
     Box box;

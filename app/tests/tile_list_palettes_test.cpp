@@ -8,6 +8,8 @@
 
 #include "app/globals.h"
 #include "app/pending_calls.h"
+#include "app/no_part_background.h"
+#include "app/shell_window_creation.h"
 #include "app/tests/shell_window_fixture.h"
 #include "app/tile_lists.h"
 #include "app/toolbox_setup.h"
@@ -31,11 +33,13 @@ class TileListPalettes : public ShellWindowTest {
     DisposeProcessList();
     DisposeProcessGroups();
     InitProcessList();
+    ASSERT_TRUE(OpenMainBackgroundWindow());
   }
   void TearDown() override {
     for (int16_t n = 0; n <= kMaxProcesses; ++n) SetProcessFlag(n, 0);
     SetProcessAnchor(-1);
     gFrontWorkWindow = kNoWindow;
+    ReleaseNoPartPicture();
     ReleaseProgramDialogs();
     ShellWindowTest::TearDown();
   }
@@ -79,6 +83,13 @@ TEST_F(TileListPalettes, MakesTheThreeListWindowsHiddenWithTheirItemsAndRecords)
     EXPECT_EQ(l.pageSize, 5);
     EXPECT_EQ(l.firstVisible, 1);
   }
+}
+
+TEST_F(TileListPalettes, NothingIsMadeWithoutTheMainWindow) {
+  DisposeWindow(GetWindowOfNumber(0));
+  gWindowTable[0].window = nullptr;
+  EXPECT_FALSE(CreateTileListPalettes());
+  for (int16_t n : {3, 4, 5}) EXPECT_EQ(GetWindowOfNumber(n), nullptr) << n;
 }
 
 TEST_F(TileListPalettes, MakingThemAgainReplacesTheOpenWindows) {

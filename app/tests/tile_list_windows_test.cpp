@@ -27,6 +27,8 @@
 #include "tools/part/tool_list.h"
 #include "app/event_pending.h"
 #include "app/offscreen_ports.h"
+#include "app/no_part_background.h"
+#include "app/shell_window_creation.h"
 #include "app/tests/shell_window_fixture.h"
 #include "app/tile_clicks.h"
 #include "app/tile_drawing.h"
@@ -95,9 +97,11 @@ class TileListWindows : public ShellWindowTest {
     savedScreen_ = (**GetMainDevice()).gdRect;
     savedEvents_ = GetEventPendingHooks();
     UiTileListCounts() = TileListCounts{};
+    ASSERT_TRUE(OpenMainBackgroundWindow());
     ASSERT_TRUE(CreateTileListPalettes());
   }
   void TearDown() override {
+    ReleaseNoPartPicture();
     ClearQueuedMouseStates();
     ZMKXSetFindWindowPartHook(nullptr);
     SetEventPendingHooks(savedEvents_);

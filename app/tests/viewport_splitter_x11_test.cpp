@@ -5,7 +5,8 @@
 // back from outside the program (XGetImage): the bar at its new column, each side's viewports
 // redrawn at their new places and widths (the stock's edges where the views' pans put them, the
 // borders along the new rectangles), the whole picture equal to the headless render of the set
-// with its bar stored there, and the same picture a moment later.
+// with its bar stored there (the view palette floating over viewport 1, drawn from its image
+// files), and the same picture a moment later.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 
 #include "app/tests/geo_window_top.h"
 #include "app/tests/program_run.h"
+#include "app/tests/view_palette_oracle.h"
 #include "app/tests/view_part_suite.h"
 #include "platform/menus.h"
 #include "platform/png_codec.h"
@@ -101,6 +103,15 @@ TEST_F(ViewportSplitterX11, DraggingTheVerticalBarRedrawsTheViewportsOnBothSides
   ASSERT_EQ(want50.width, kWidth);
   ASSERT_EQ(want50.height, kHeight);
   const int top = kGeoWindowTop;
+  // What the window shows: the set with the view palette over it.
+  const auto shows = [](const DecodedPNG& img, const DecodedPNG& want) {
+    size_t off = 0;
+    return !img.rgb.empty() && xtest::SameImage(img, palettetest::WithPalette(want, img, &off));
+  };
+  const auto differing = [](const DecodedPNG& img, const DecodedPNG& want) {
+    size_t off = 0;
+    return xtest::DifferingPixels(img, palettetest::WithPalette(want, img, &off));
+  };
   DecodedPNG before, after, later;
   bool beforeStable = false, afterStable = false, found = false, pointer = false;
   const ProgramRun run = programrun::RunProgram(
@@ -120,7 +131,7 @@ TEST_F(ViewportSplitterX11, DraggingTheVerticalBarRedrawsTheViewportsOnBothSides
         const uint32_t window = client.WaitForWindow("Korvanex", 60s);
         found = window != 0;
         if (!found || !pointer) return;
-        const auto laidOut = [&](const DecodedPNG& img) { return xtest::SameImage(img, want50); };
+        const auto laidOut = [&](const DecodedPNG& img) { return shows(img, want50); };
         before = client.CaptureStable(window, 0, top, kWidth, kHeight, laidOut, &beforeStable, 30s);
         if (!beforeStable) return;
         hand.MoveTo(window, 321, top + 150);
@@ -138,7 +149,7 @@ TEST_F(ViewportSplitterX11, DraggingTheVerticalBarRedrawsTheViewportsOnBothSides
         // events afterwards, so under load a capture can show the moved bar over the old
         // contents: wait until the whole set has been drawn at its new split.
         const auto moved = [&](const DecodedPNG& img) {
-          return BarAt(img, 380) && !BarAt(img, 320) && xtest::SameImage(img, want59);
+          return BarAt(img, 380) && !BarAt(img, 320) && shows(img, want59);
         };
         after = client.CaptureStable(window, 0, top, kWidth, kHeight, moved, &afterStable, 40s);
         std::this_thread::sleep_for(500ms);
@@ -153,11 +164,11 @@ TEST_F(ViewportSplitterX11, DraggingTheVerticalBarRedrawsTheViewportsOnBothSides
     if (!img.rgb.empty()) WriteRGBAsPNGFile((shot + tag).c_str(), img.width, img.height, img.rgb.data());
   };
   if (!beforeStable) keep(before, ".before.png");
-  ASSERT_TRUE(beforeStable) << xtest::DifferingPixels(before, want50)
+  ASSERT_TRUE(beforeStable) << differing(before, want50)
                             << " pixels differ from the headless four viewports; the window: " << shot << ".before.png";
   if (!afterStable) keep(after, ".after.png");
   ASSERT_TRUE(afterStable) << "the bar did not follow the drag (bar at 380: " << BarAt(after, 380)
-                           << ", still at 320: " << BarAt(after, 320) << ", " << xtest::DifferingPixels(after, want59)
+                           << ", still at 320: " << BarAt(after, 320) << ", " << differing(after, want59)
                            << " pixels differ from the set at 59.375 %); the window: " << shot << ".after.png";
   ASSERT_EQ(after.width, kWidth);
   ASSERT_EQ(after.height, kHeight);
@@ -181,9 +192,9 @@ TEST_F(ViewportSplitterX11, DraggingTheVerticalBarRedrawsTheViewportsOnBothSides
       EXPECT_EQ(At(after, x, midY), colour) << "viewport " << i + 1 << " x " << x;
     EXPECT_NE(At(after, l + 2, midY), colour) << "viewport " << i + 1;
   }
-  if (!xtest::SameImage(after, want59)) keep(after, ".after.png");
-  EXPECT_TRUE(xtest::SameImage(after, want59))
-      << xtest::DifferingPixels(after, want59) << " pixels differ from the headless set at 59.375 %; the window: " << shot
+  if (!shows(after, want59)) keep(after, ".after.png");
+  EXPECT_TRUE(shows(after, want59))
+      << differing(after, want59) << " pixels differ from the headless set at 59.375 %; the window: " << shot
       << ".after.png";
   EXPECT_TRUE(xtest::SameImage(later, after)) << xtest::DifferingPixels(later, after) << " pixels changed after the drag ended";
 }

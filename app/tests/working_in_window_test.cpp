@@ -8,7 +8,7 @@
 //   1. start: the menu bar, the actions palette, the three tile lists, the list command palette,
 //      the display toolbar and the view palette are drawn where their placement puts them;
 //   2. Control-O shows the open dialog (a box of its 'DLOG' 6020 port's size with its frame over
-//      the middle of the desk) and Escape closes it, the desk showing there again; a click on
+//      the middle of the desk) and Escape closes it, the start screen showing there again; a click on
 //      "File" drops the File menu with "Open..." in the enabled ink and "Save" dimmed; a click on
 //      "Open..." shows the open dialog; a double click on "samples" in its list, a click on
 //      "demo-mill.ekvx" and a click on Open open the demo part, and the geometry window shows
@@ -102,7 +102,8 @@ void KeepPicture(const DecodedPNG& img, const std::string& name) {
 }
 
 // Every shell window of the start drawn over its place: the desk shows through nowhere in them.
-// The desk's colour is read in the middle of the screen, where no window stands.
+// The desk's colour is read in the middle of the screen, where no window stands (window 0's
+// start-screen picture: the menu bar's black titles would match its black around the picture).
 bool StartScreenShown(const DecodedPNG& img, std::string* why) {
   Layout l;
   if (img.rgb.empty() || !shelllayout::ComputeLayout(img.width, img.height, &l)) {
@@ -132,14 +133,14 @@ bool StartScreenShown(const DecodedPNG& img, std::string* why) {
   return true;
 }
 
-// The smallest box around the pixels of the screen's middle third that are not the desk's colour;
-// empty when the desk shows there alone.
-Box DrawnInTheMiddle(const DecodedPNG& img, uint32_t desk) {
+// The smallest box around the pixels of the screen's middle third that differ from the bare
+// start screen (window 0 with its start-screen picture); empty when that shows there alone.
+Box DrawnInTheMiddle(const DecodedPNG& img, const DecodedPNG& bare) {
   const int left = img.width / 4, top = img.height / 6, right = img.width * 3 / 4, bottom = img.height * 5 / 6;
   int l = right, t = bottom, r = left, b = top;
   for (int y = top; y < bottom; ++y)
     for (int x = left; x < right; ++x)
-      if (Pixel(img, x, y) != desk) {
+      if (Pixel(img, x, y) != Pixel(bare, x, y)) {
         l = std::min(l, x);
         t = std::min(t, y);
         r = std::max(r, x + 1);
@@ -150,9 +151,10 @@ Box DrawnInTheMiddle(const DecodedPNG& img, uint32_t desk) {
 
 // The open dialog drawn: a box at least its port's size, with no more than a frame's few pixels
 // around it.
-bool OpenDialogShown(const DecodedPNG& img, uint32_t desk, int portWidth, int portHeight) {
+bool OpenDialogShown(const DecodedPNG& img, const DecodedPNG& bare, int portWidth, int portHeight) {
   constexpr int kFrame = 16;
-  const Box b = DrawnInTheMiddle(img, desk);
+  if (img.width != bare.width || img.height != bare.height) return false;
+  const Box b = DrawnInTheMiddle(img, bare);
   return b.width >= portWidth && b.height >= portHeight && b.width <= portWidth + 2 * kFrame &&
          b.height <= portHeight + 2 * kFrame + 20;  // the title bar over the port
 }
@@ -639,21 +641,22 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
           return;
         }
         // 2. Control-O and Escape, with the pointer resting on the empty desk.
-        const uint32_t desk = Pixel(start, start.width / 2, start.height / 2);
         hand.MoveTo(window, width / 2, height - 40);
         hand.Key(XK_Control_L, true);
         hand.Key(XK_o, true);
         hand.Key(XK_o, false);
         hand.Key(XK_Control_L, false);
         hand.Sync();
-        const auto dialogUp = [&](const DecodedPNG& img) { return OpenDialogShown(img, desk, portWidth, portHeight); };
+        const auto dialogUp = [&](const DecodedPNG& img) { return OpenDialogShown(img, start, portWidth, portHeight); };
         const DecodedPNG open = wait(dialogUp, &opened);
         KeepPicture(open, "02-open-dialog.png");
         if (!opened) return client.SendDeleteWindow(window);
         hand.Key(XK_Escape, true);
         hand.Key(XK_Escape, false);
         hand.Sync();
-        const DecodedPNG gone = wait([&](const DecodedPNG& img) { return DrawnInTheMiddle(img, desk).width == 0; }, &dismissed);
+        const DecodedPNG gone = wait(
+            [&](const DecodedPNG& img) { return img.width == start.width && img.height == start.height && DrawnInTheMiddle(img, start).width == 0; },
+            &dismissed);
         KeepPicture(gone, "03-open-dialog-closed.png");
         if (!dismissed) return client.SendDeleteWindow(window);
         // The File menu, by a click on its title.
@@ -672,7 +675,7 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
         KeepPicture(dialog, "05-open-dialog.png");
         if (!dialogShown) return client.SendDeleteWindow(window);
         // The port lies inside the drawn box by the frame's width, the same on every side.
-        const Box drawn = DrawnInTheMiddle(dialog, desk);
+        const Box drawn = DrawnInTheMiddle(dialog, start);
         const int frame = (drawn.width - portWidth) / 2;
         const int portLeft = drawn.left + frame, portTop = drawn.bottom() - frame - portHeight;
         const auto rowPoint = [&](int row) {

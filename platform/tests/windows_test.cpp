@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/dialogs.h"
+#include "platform/memory.h"
 #include "platform/menus.h"
 #include "platform/native_windows.h"
 #include "platform/resource_records.h"
@@ -863,4 +866,152 @@ TEST_F(WindowsTest, TitleButtonAndGrowGlyphsDrawTheirShapes) {
   EXPECT_EQ(grow[11].substr(0, 12), "....XXXXXXXX");
   SetPort(saved);
   DisposeOffscreenPort(port);
+}
+
+// The window list kept in layers: a floating window stays in front of every document window
+// and the background window behind them all, whatever is selected, made or sent behind; the
+// front window is the one activated last all the same.
+TEST_F(WindowsTest, LayersKeepTheScreenOrderWhileTheFrontWindowFollowsActivation) {
+  Rect r{40, 40, 80, 80};
+  auto make = [&](int16_t layer, WindowPtr behind) {
+    WindowPtr w = NewCWindow(nullptr, &r, nullptr, true, plainDBox, behind, false, 0);
+    ZMKXSetWindowLayer(w, layer);
+    return w;
+  };
+  WindowPtr back = make(kBackgroundWindowLayer, kFirstWindowOfClass());
+  WindowPtr palette1 = make(kFloatingWindowLayer, kFirstWindowOfClass());
+  WindowPtr palette2 = make(kFloatingWindowLayer, kFirstWindowOfClass());
+  // A document window asked for in front of everything lands behind the palettes.
+  WindowPtr doc1 = make(kDocumentWindowLayer, kFirstWindowOfClass());
+  WindowPtr doc2 = make(kDocumentWindowLayer, kFirstWindowOfClass());
+  auto order = [] {
+    std::vector<WindowPtr> v;
+    for (WindowPtr w = ZMKXFrontScreenWindow(); w; w = ZMKXNextScreenWindow(w)) v.push_back(w);
+    return v;
+  };
+  auto list = [] {
+    std::vector<WindowPtr> v;
+    for (WindowPtr w = LMGetWindowList(); w; w = GetNextWindow(w)) v.push_back(w);
+    return v;
+  };
+  EXPECT_EQ(order(), (std::vector<WindowPtr>{palette2, palette1, doc2, doc1, back}));
+  // The list keeps the order of activation, layers aside.
+  EXPECT_EQ(list(), (std::vector<WindowPtr>{doc2, doc1, palette2, palette1, back}));
+  EXPECT_EQ(FrontWindow(), doc2);
+  EXPECT_EQ(ZMKXGetWindowLayer(palette1), kFloatingWindowLayer);
+  EXPECT_EQ(ZMKXGetWindowLayer(nullptr), kDocumentWindowLayer);
+
+  const struct {
+    const char* what;
+    std::function<void()> step;
+    std::vector<WindowPtr> screen;
+    WindowPtr front;
+  } steps[] = {
+      {"a selected document window comes first among the documents only",
+       [&] { SelectWindow(doc1); }, {palette2, palette1, doc1, doc2, back}, doc1},
+      {"the background window selected stays behind every other",
+       [&] { SelectWindow(back); }, {palette2, palette1, doc1, doc2, back}, back},
+      {"a selected palette comes first", [&] { SelectWindow(palette1); },
+       {palette1, palette2, doc1, doc2, back}, palette1},
+      {"a document window sent behind a palette goes to the front of the documents",
+       [&] { SendBehind(doc2, palette2); }, {palette1, palette2, doc2, doc1, back}, palette1},
+      {"a palette sent to the back goes to the back of the palettes",
+       [&] { SendBehind(palette1, nullptr); }, {palette2, palette1, doc2, doc1, back}, back},
+      {"a document window sent behind the background stays in front of it",
+       [&] { SendBehind(doc2, back); }, {palette2, palette1, doc1, doc2, back}, back},
+      {"hiding the front window activates the one activated before it",
+       [&] { HideWindow(back); }, {palette2, palette1, doc1, doc2, back}, doc2},
+  };
+  for (const auto& s : steps) {
+    s.step();
+    EXPECT_EQ(order(), s.screen) << s.what;
+    EXPECT_EQ(list().size(), s.screen.size()) << s.what;
+    EXPECT_EQ(FrontWindow(), s.front) << s.what;
+    EXPECT_TRUE(s.front->hilited) << s.what;
+  }
+  // A window made at the back of all stays in front of the background.
+  WindowPtr last = make(kDocumentWindowLayer, nullptr);
+  EXPECT_EQ(order(), (std::vector<WindowPtr>{palette2, palette1, doc1, doc2, last, back}));
+  EXPECT_EQ(FrontWindow(), doc2);
+  // A new layer takes the window to the front of that layer.
+  ZMKXSetWindowLayer(doc1, kFloatingWindowLayer);
+  EXPECT_EQ(order().front(), doc1);
+  EXPECT_EQ(FrontWindow(), doc2);
+}
+
+// On the screen a palette covers the selected document window, and takes the clicks where it
+// does; the background window is drawn behind both and is found only where neither lies.
+TEST_F(WindowsTest, APaletteIsDrawnAndFoundOverTheSelectedDocumentWindow) {
+  const Rect screen = (**GetMainDevice()).gdRect;
+  const Rect desk{int16_t(screen.top + GetMBarHeight()), screen.left, screen.bottom, screen.right};
+  WindowPtr back = NewCWindow(nullptr, &desk, nullptr, true, plainDBox, kFirstWindowOfClass(), false, 0);
+  ZMKXSetWindowLayer(back, kBackgroundWindowLayer);
+  WindowPtr palette = Make(100, 100, 60, 60, true, plainDBox, false);
+  ZMKXSetWindowLayer(palette, kFloatingWindowLayer);
+  WindowPtr doc = Make(120, 120, 100, 100, true, plainDBox, false);
+  SelectWindow(doc);
+  SelectWindow(back);  // a click on the background raises nothing over the others
+  SelectWindow(doc);
+  ASSERT_EQ(FrontWindow(), doc);
+  const RGBColor red{0xFFFF, 0, 0}, blue{0, 0, 0xFFFF}, green{0, 0xFFFF, 0};
+  GrafPtr saved;
+  GetPort(&saved);
+  for (auto [w, c] : {std::pair{back, green}, std::pair{palette, red}, std::pair{doc, blue}}) {
+    SetPort(w);
+    RGBForeColor(&c);
+    PaintRect(&w->portRect);
+  }
+  CGrafPtr out = NewOffscreenPort(&screen, 32);
+  ComposeScreen(out);
+  SetPort(out);
+  const struct {
+    int16_t v, h;
+    RGBColor colour;
+    WindowPtr found;
+  } points[] = {
+      {140, 140, red, palette},  // where the two overlap
+      {110, 110, red, palette},  // the palette alone
+      {200, 200, blue, doc},     // the document alone
+      {400, 400, green, back},   // the desk
+  };
+  for (const auto& p : points) {
+    RGBColor c;
+    GetCPixel(p.h, p.v, &c);
+    EXPECT_EQ(c.red, p.colour.red) << p.v << "," << p.h;
+    EXPECT_EQ(c.green, p.colour.green) << p.v << "," << p.h;
+    EXPECT_EQ(c.blue, p.colour.blue) << p.v << "," << p.h;
+    WindowPtr found = nullptr;
+    EXPECT_EQ(FindWindow(Point{p.v, p.h}, &found), inContent);
+    EXPECT_EQ(found, p.found) << p.v << "," << p.h;
+  }
+  SetPort(saved);
+  DisposeOffscreenPort(out);
+}
+
+// A dialog that a modal loop runs rises over the palettes and stays there; a plain window in
+// front when a loop starts stays in its layer.
+TEST_F(WindowsTest, ADialogRunModallyRisesOverThePalettes) {
+  WindowPtr palette = Make(100, 100, 60, 60, true, plainDBox, false);
+  ZMKXSetWindowLayer(palette, kFloatingWindowLayer);
+  WindowPtr plain = Make(120, 120, 60, 60, true, plainDBox, false);
+  EnterModalLoop();
+  LeaveModalLoop();
+  EXPECT_EQ(ZMKXGetWindowLayer(plain), kDocumentWindowLayer);
+  DitlRecord items;
+  items.items.push_back({0, {10, 10, 30, 70}, uint8_t(ctrlItem + btnCtrl), "OK"});
+  const std::vector<uint8_t> bytes = EncodeDitl(items);
+  Handle list = NewHandle(Size(bytes.size()));
+  std::memcpy(*list, bytes.data(), bytes.size());
+  const Rect bounds{110, 110, 200, 200};
+  DialogPtr dialog = NewColorDialog(nullptr, &bounds, nullptr, true, dBoxProc, kFirstWindowOfClass(), false, 0, list);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(ZMKXFrontScreenWindow(), palette);
+  EnterModalLoop();
+  EXPECT_EQ(ZMKXGetWindowLayer(dialog), kModalWindowLayer);
+  EXPECT_EQ(ZMKXFrontScreenWindow(), dialog);
+  LeaveModalLoop();
+  SelectWindow(palette);
+  EXPECT_EQ(ZMKXFrontScreenWindow(), dialog) << "a palette selected later stays under it";
+  EXPECT_EQ(FrontWindow(), palette);
+  DisposeDialog(dialog);
 }

@@ -163,7 +163,7 @@ WindowPtr MakeWindowSlot(int16_t resId, int16_t window, WindowPtr behind, bool v
     return nullptr;
   }
   if (!visible) HideWindow(w);
-  ZMKXSetWindowNumber(w, window);
+  NumberSlotWindow(w, window);
   slot->window = w;
   slot->resFile = home;
   slot->resourceId = resId;
@@ -320,7 +320,7 @@ bool NewDlogWindow(int16_t dlogId, int16_t window, bool useCurrentResFile) {
     ResetWindowSlot(window);
     return false;
   }
-  ZMKXSetWindowNumber(w, window);
+  NumberSlotWindow(w, window);
   slot->window = w;
   slot->resFile = chosen;
   slot->resourceId = dlogId;
@@ -421,6 +421,21 @@ void PlaceWindowDefault(int16_t window) {
     if (top < desk.top) top = desk.top;
   }
   MoveWindow(w, int16_t(left), int16_t(top), false);
+}
+
+int16_t WindowLayerOfNumber(int16_t window) {
+  if (window == 0) return kBackgroundWindowLayer;
+  // The tile lists stay among the document windows for now: the geometry window opens at the
+  // screen's left edge, where the tool list and the processes list stand, and its drawing keeps
+  // that column until the window starts beside the lists.
+  if (window >= 3 && window <= 5) return kDocumentWindowLayer;
+  if (IsPalette(window) || window == 15 || window == 121) return kFloatingWindowLayer;
+  return kDocumentWindowLayer;
+}
+
+void NumberSlotWindow(WindowPtr w, int16_t window) {
+  ZMKXSetWindowNumber(w, window);
+  ZMKXSetWindowLayer(w, WindowLayerOfNumber(window));
 }
 
 void SetFrontSlot(bool force) {

@@ -72,6 +72,15 @@ void PlaceWindowSlot(int16_t window);
 // 178) at the top right of the main window's content (window 0, else the screen below the menu
 // bar), every other window centred on it; in native-window mode kept on the desktop.
 void PlaceWindowDefault(int16_t window);
+// The window layer (platform/windows.h) a window of that number lies in: window 0, the main
+// window's background, behind every other; the palettes of PlaceWindowDefault but the tile
+// lists (3, 4, 5), the picking palette (15) and the display toolbar (121) floating over the
+// geometry window and the dialogs; every other window, the tile lists among them, in the
+// document layer.
+int16_t WindowLayerOfNumber(int16_t window);
+// Gives a window just made for a slot the slot's number and that number's layer: what every
+// opener of a slot does before the slot takes the window.
+void NumberSlotWindow(WindowPtr w, int16_t window);
 
 // Redraws the front-window frames when the recorded front slot changed since the last call (or
 // when forced): a tile list window 3, 4 or 5 in front gets the highlight frame, the one that

@@ -316,6 +316,26 @@ TEST_F(SlotOps, TheFrontTileListGetsTheHighlightFrameAndThePreviousOneTheNormalF
   EXPECT_EQ(GetFramedFrontSlot(), 3);
 }
 
+// The slots' openers put their windows in the layer of their number: a palette opened after a
+// dialog still lies in front of it, a dialog opened after a palette behind it, window 0 behind
+// both.
+TEST_F(SlotOps, TheOpenersPutEachWindowInTheLayerOfItsNumber) {
+  MakeLayers({{"app", {{FourCC("WIND"), 500, Wind("plain")}}},
+              {"flavour", {DlogRes(200, 300, "dialog"), DitlRes(300, 2)}}});
+  ASSERT_NE(NewWindowSlot(500, 0), nullptr);
+  ASSERT_TRUE(NewDlogWindow(200, 23));
+  ASSERT_TRUE(NewDlogWindow(200, 2));
+  ASSERT_NE(NewWindowSlot(500, 12), nullptr);
+  ASSERT_TRUE(NewDlogWindow(200, 46));
+  std::vector<WindowPtr> screen;
+  for (WindowPtr w = ZMKXFrontScreenWindow(); w; w = ZMKXNextScreenWindow(w)) screen.push_back(w);
+  EXPECT_EQ(screen, (std::vector<WindowPtr>{GetWindowOfNumber(12), GetWindowOfNumber(2), GetWindowOfNumber(46),
+                                            GetWindowOfNumber(23), GetWindowOfNumber(0)}));
+  EXPECT_EQ(ZMKXGetWindowNumber(GetWindowOfNumber(2)), 2);
+  EXPECT_EQ(ZMKXGetWindowLayer(GetWindowOfNumber(0)), kBackgroundWindowLayer);
+  EXPECT_EQ(FrontWindow(), GetWindowOfNumber(46)) << "the dialog opened last is the front window";
+}
+
 TEST_F(SlotOps, WindowsGoToTheirDefaultPlaces) {
   OpenPlain(0, Rect{40, 0, 600, 800});  // the main window's content
   OpenPlain(10, Rect{300, 300, 400, 360});
@@ -445,6 +465,28 @@ TEST_F(SlotOps, TheLowerLayersSelectASlotThroughTheToolkitsRules) {
   SelectSlot(9, 1);
   EXPECT_EQ(FrontWindow(), other) << "the geometry window is not selected";
   EXPECT_EQ(GetFrontWindowSlot(), 9);
+}
+
+}  // namespace
+
+namespace {
+
+// The layers the window table gives its numbers: the background, the palettes floating over
+// the geometry window and the dialogs, and the rest (the tile lists among them).
+TEST(SlotLayers, TheBackgroundThePalettesAndTheOtherWindowsHaveTheirLayers) {
+  const struct {
+    int16_t window;
+    int16_t layer;
+  } cases[] = {
+      {0, kBackgroundWindowLayer},  {2, kFloatingWindowLayer},  {3, kDocumentWindowLayer},
+      {4, kDocumentWindowLayer},    {5, kDocumentWindowLayer},  {8, kFloatingWindowLayer},
+      {10, kFloatingWindowLayer},   {11, kFloatingWindowLayer}, {12, kFloatingWindowLayer},
+      {13, kFloatingWindowLayer},   {15, kFloatingWindowLayer}, {121, kFloatingWindowLayer},
+      {178, kFloatingWindowLayer},  {1, kDocumentWindowLayer},  {7, kDocumentWindowLayer},
+      {9, kDocumentWindowLayer},    {20, kDocumentWindowLayer}, {23, kDocumentWindowLayer},
+      {337, kDocumentWindowLayer},  {374, kDocumentWindowLayer},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WindowLayerOfNumber(c.window), c.layer) << "window " << c.window;
 }
 
 }  // namespace

@@ -1,0 +1,100 @@
+// The built program's screen shots with the shell's windows in their layers. Without a part the
+// desk below the menu bar is window 0: painted black with the start-screen picture (picture 998)
+// centred on it. With the demo part open, the list command palette (window 8) moved onto the
+// middle of the geometry window is drawn over the drawing: its delete button shows the trash
+// picture, dimmed since nothing is selected. Both pictures are read from the images' source
+// PNGs, not from the program.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/tests/png_block.h"
+#include "app/tests/program_run.h"
+#include "platform/menus.h"
+#include "platform/png_codec.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kItemInset = 4, kItemSize = 32;
+// Window 8's new top-left corner: inside the 800 × 600 geometry window under the toolbar.
+constexpr int kPaletteLeft = 400, kPaletteTop = 300;
+
+DecodedPNG Source(const char* path) {
+  DecodedPNG p;
+  std::string error;
+  EXPECT_TRUE(ReadPNGFile(path, &p, &error)) << error;
+  return p;
+}
+
+// The dimmed look of the trash picture: its mid grey and the near black trade places.
+DecodedPNG Dimmed(DecodedPNG p) {
+  for (size_t i = 0; i + 2 < p.rgb.size(); i += 3) {
+    uint8_t* c = &p.rgb[i];
+    const bool grey = c[0] == 0x73 && c[1] == 0x73 && c[2] == 0x73;
+    const bool dark = c[0] == 0x05 && c[1] == 0x05 && c[2] == 0x05;
+    if (grey) c[0] = c[1] = c[2] = 0x05;
+    if (dark) c[0] = c[1] = c[2] = 0x73;
+  }
+  return p;
+}
+
+int Differing(const DecodedPNG& a, const DecodedPNG& b) {
+  if (a.width != b.width || a.height != b.height) return a.width * a.height + 1;
+  int n = 0;
+  for (size_t i = 0; i + 2 < a.rgb.size(); i += 3)
+    n += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2] ? 1 : 0;
+  return n;
+}
+
+bool IsBlack(const DecodedPNG& shot, int x, int y) {
+  const uint8_t* c = &shot.rgb[(size_t(y) * shot.width + x) * 3];
+  return c[0] == 0 && c[1] == 0 && c[2] == 0;
+}
+
+class WindowLayersShot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    where_ = programrun::MakePrivateHome("kv-layershot");
+    ASSERT_FALSE(where_.root.empty());
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(where_.root, ec);
+  }
+  programrun::PrivateHome where_;
+};
+
+TEST_F(WindowLayersShot, WithoutAPartTheDeskIsWindowZeroWithTheStartScreenPictureCentred) {
+  const DecodedPNG picture = Source(KV_RESOURCES_SOURCE "/images/tilelists/no_part.png");
+  ASSERT_EQ(picture.width, 480);
+  const DecodedPNG shot = shottest::ScriptShot(where_, "nopart", "@CMD EXIT\n");
+  ASSERT_GT(shot.width, picture.width);
+  // Window 0's content: the screen less the menu bar; the picture centred by integer halves.
+  const int top = kMenuBarHeight, height = shot.height - kMenuBarHeight;
+  const int left = (shot.width - picture.width) / 2, pictureTop = top + (height - picture.height) / 2;
+  EXPECT_EQ(Differing(shottest::Block(shot, left, pictureTop, picture.width, picture.height), picture), 0)
+      << "the picture at (" << left << ", " << pictureTop << ")";
+  // Painted around it where no palette lies: just outside each of the picture's edges.
+  EXPECT_TRUE(IsBlack(shot, left - 3, pictureTop + picture.height / 2));
+  EXPECT_TRUE(IsBlack(shot, left + picture.width + 2, pictureTop + picture.height / 2));
+  EXPECT_TRUE(IsBlack(shot, shot.width / 2, pictureTop - 3));
+  EXPECT_TRUE(IsBlack(shot, shot.width / 2, pictureTop + picture.height + 2));
+}
+
+TEST_F(WindowLayersShot, APaletteMovedOntoTheGeometryWindowIsDrawnOverTheDrawing) {
+  const DecodedPNG dimmed = Dimmed(Source(KV_RESOURCES_SOURCE "/images/trash/trash.png"));
+  ASSERT_EQ(dimmed.width, kItemSize);
+  ASSERT_TRUE(fs::exists(KV_PROGRAM_DIR "/samples/demo-mill.ekvx"));
+  const DecodedPNG shot = shottest::ScriptShot(
+      where_, "overgeo",
+      "OPEN_FILE \"samples/demo-mill.ekvx\"\nMOVE_WINDOW 8 " + std::to_string(kPaletteLeft) + " " +
+          std::to_string(kPaletteTop) + "\n@CMD EXIT\n");
+  const DecodedPNG item =
+      shottest::Block(shot, kPaletteLeft + kItemInset, kPaletteTop + kItemInset, kItemSize, kItemSize);
+  EXPECT_EQ(Differing(item, dimmed), 0) << "the delete button over the geometry window";
+}
+
+}  // namespace
