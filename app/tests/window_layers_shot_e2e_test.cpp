@@ -11,6 +11,7 @@
 
 #include "app/tests/png_block.h"
 #include "app/tests/program_run.h"
+#include "app/tests/trash_button_pixels.h"
 #include "platform/menus.h"
 #include "platform/png_codec.h"
 
@@ -18,7 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kItemInset = 4, kItemSize = 32;
+using trashpixels::Differing;
+using trashpixels::Dimmed;
+using trashpixels::kItemInset;
+using trashpixels::kItemSize;
+
 // Window 8's new top-left corner: inside the 800 × 600 geometry window under the toolbar.
 constexpr int kPaletteLeft = 400, kPaletteTop = 300;
 
@@ -27,26 +32,6 @@ DecodedPNG Source(const char* path) {
   std::string error;
   EXPECT_TRUE(ReadPNGFile(path, &p, &error)) << error;
   return p;
-}
-
-// The dimmed look of the trash picture: its mid grey and the near black trade places.
-DecodedPNG Dimmed(DecodedPNG p) {
-  for (size_t i = 0; i + 2 < p.rgb.size(); i += 3) {
-    uint8_t* c = &p.rgb[i];
-    const bool grey = c[0] == 0x73 && c[1] == 0x73 && c[2] == 0x73;
-    const bool dark = c[0] == 0x05 && c[1] == 0x05 && c[2] == 0x05;
-    if (grey) c[0] = c[1] = c[2] = 0x05;
-    if (dark) c[0] = c[1] = c[2] = 0x73;
-  }
-  return p;
-}
-
-int Differing(const DecodedPNG& a, const DecodedPNG& b) {
-  if (a.width != b.width || a.height != b.height) return a.width * a.height + 1;
-  int n = 0;
-  for (size_t i = 0; i + 2 < a.rgb.size(); i += 3)
-    n += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2] ? 1 : 0;
-  return n;
 }
 
 bool IsBlack(const DecodedPNG& shot, int x, int y) {
