@@ -28,16 +28,15 @@ option(KV_TEST_LINE_TABLES "Give the test executables' own files line tables onl
 # not named *_test.cpp (support files define what other files call), a file that specialises a
 # template, defines a macro or a pragma, includes a header after a condition, or has compile
 # options, definitions or a precompiled-header choice of its own, and a file marked
-# SKIP_UNITY_BUILD_INCLUSION. A file that opens a named namespace is the last of its batch,
-# outside any namespace of the batch's.
+# SKIP_UNITY_BUILD_INCLUSION.
 option(KV_TEST_UNITY "Compile each test executable's files in batches" ON)
 set(KV_TEST_UNITY_BATCH 8 CACHE STRING "Test files a batch of KV_TEST_UNITY holds")
 
 # Whether a test file can share a unit (above); the headers it includes, as a batch in out_dir
 # includes them (a quoted include found beside the file by its path from there), in out_includes.
-function(kv_test_file_batchable file out_dir out_ok out_includes out_own_namespace)
+function(kv_test_file_batchable file out_dir out_ok out_includes out_spaces)
   set(${out_ok} FALSE PARENT_SCOPE)
-  set(${out_own_namespace} TRUE PARENT_SCOPE)
+  set(${out_spaces} "" PARENT_SCOPE)
   get_filename_component(name "${file}" NAME)
   if(NOT name MATCHES "_test\\.cpp$")
     return()
@@ -53,7 +52,7 @@ function(kv_test_file_batchable file out_dir out_ok out_includes out_own_namespa
   file(STRINGS "${file}" lines REGEX "^[ \t]*(#|namespace[ \t]+[A-Za-z_][A-Za-z0-9_:]*[ \t]*{|template[ \t]*<[ \t]*>|int[ \t]+main[ \t]*\\()")
   set(includes "")
   set(conditional FALSE)
-  set(own TRUE)
+  set(spaces "")
   foreach(line IN LISTS lines)
     if(line MATCHES "^[ \t]*#[ \t]*include" AND conditional)
       return()
@@ -73,17 +72,17 @@ function(kv_test_file_batchable file out_dir out_ok out_includes out_own_namespa
     elseif(line MATCHES "^[ \t]*#")
       # A macro or a pragma would reach the files after it in the batch.
       return()
-    elseif(line MATCHES "^[ \t]*namespace")
-      # Its tests live in a namespace of the tests' support, where they see its helpers: it goes
-      # in at the top level, as the batch's last file.
-      set(own FALSE)
+    elseif(line MATCHES "^[ \t]*namespace[ \t]+([A-Za-z_][A-Za-z0-9_]*)[ \t]*{")
+      # A namespace of the tests' support, where its tests see the support's helpers.
+      list(APPEND spaces ${CMAKE_MATCH_1})
     else()
       return()
     endif()
   endforeach()
   set(${out_ok} TRUE PARENT_SCOPE)
   set(${out_includes} "${includes}" PARENT_SCOPE)
-  set(${out_own_namespace} ${own} PARENT_SCOPE)
+  list(REMOVE_DUPLICATES spaces)
+  set(${out_spaces} "${spaces}" PARENT_SCOPE)
 endfunction()
 
 # The plug-in interface's header declares the exports over its own records, which some of the
@@ -113,7 +112,7 @@ function(kv_test_batches target)
   set(in_batch 0)
   foreach(src IN LISTS sources)
     get_filename_component(abs "${src}" ABSOLUTE BASE_DIR "${source_dir}")
-    kv_test_file_batchable("${abs}" "${out_dir}" ok includes own)
+    kv_test_file_batchable("${abs}" "${out_dir}" ok includes spaces)
     if(ok)
       kv_test_file_family("${includes}" family)
     endif()
@@ -141,14 +140,17 @@ function(kv_test_batches target)
     # Paths relative to the batch keep its text the same in every checkout (the compiler cache
     # then shares it between them).
     file(RELATIVE_PATH rel "${out_dir}" "${abs}")
-    if(own)
-      string(APPEND body "namespace kv_test_file_${i} {\n#include \"${rel}\"\n}  // namespace kv_test_file_${i}\n")
-    else()
-      string(APPEND body "#include \"${rel}\"\n")
-    endif()
+    # A support namespace the file opens is its own too, and sees the support's namespace by
+    # name and unqualified, as the file would at the top level.
+    set(opened "")
+    foreach(space IN LISTS spaces)
+      string(APPEND body "namespace ${space} {}\n")
+      string(APPEND opened "namespace ${space} { using namespace ::${space}; }\n")
+    endforeach()
+    string(APPEND body "namespace kv_test_file_${i} {\n${opened}#include \"${rel}\"\n}  // namespace kv_test_file_${i}\n")
     math(EXPR i "${i} + 1")
     math(EXPR in_batch "${in_batch} + 1")
-    if(in_batch EQUAL KV_TEST_UNITY_BATCH OR NOT own)
+    if(in_batch EQUAL KV_TEST_UNITY_BATCH)
       file(CONFIGURE OUTPUT "${out_dir}/batch_${k}.cpp" CONTENT "${head}${body}" @ONLY)
       math(EXPR k "${k} + 1")
       set(in_batch 0)

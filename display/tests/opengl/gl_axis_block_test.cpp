@@ -43,7 +43,7 @@ class GLAxisBlockTest : public GLWindowPassTest {
     double dx = 0, dy = 0;
     int maxReach = 0;  // the farthest such pixel from (h, v), in pixels (Chebyshev)
   };
-  static Spot Find(const Picture& p, int column, int h, int v) {
+  static Spot Find(const PixelRows& p, int column, int h, int v) {
     Spot s;
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x) {
@@ -61,7 +61,7 @@ class GLAxisBlockTest : public GLWindowPassTest {
     if (s.n) s.dx /= s.n, s.dy /= s.n;
     return s;
   }
-  static int NotWhite(const Picture& p) {
+  static int NotWhite(const PixelRows& p) {
     int n = 0;
     for (uint32_t c : p) n += c != 0xFFFFFF;
     return n;
@@ -92,7 +92,7 @@ TEST_F(GLAxisBlockTest, TheAxesOfTheCSLieWhereTheViewShowsThem) {
   for (const auto& c : cases) {
     ASSERT_EQ(GetOpenGLRender()->ClearFrame(), 0);
     ASSERT_EQ(DrawAxisBlock(nullptr, h, v, size, c.cs, c.options), 0) << c.what;
-    const Picture p = GLPicture();
+    const PixelRows p = GLPicture();
     const Spot x = Find(p, 0, h, v), y = Find(p, 1, h, v);
     ASSERT_GT(x.n, 5) << c.what;
     ASSERT_GT(y.n, 5) << c.what;

@@ -54,26 +54,26 @@ class GLPortDrawingTest : public GLWindowPassTest {
   }
   void CheckAttached() override { ASSERT_TRUE(GetOpenGLRender()->PortProcsInstalled(window_)); }
   // The toolbox's drawing of the same calls, in a white offscreen port of the window's size.
-  static Picture PortPicture(const std::function<void()>& draw) {
+  static PixelRows PortPicture(const std::function<void()>& draw) {
     GrafPtr saved = GetQDPort();
     const Rect r{0, 0, kHeight, kWidth};
     CGrafPtr port = NewOffscreenPort(&r, 32);
     SetPort(port);
     draw();
-    Picture out;
+    PixelRows out;
     for (int v = 0; v < kHeight; ++v)
       for (int h = 0; h < kWidth; ++h) out.push_back(Px(port, h, v));
     DisposeOffscreenPort(port);
     SetPort(saved);
     return out;
   }
-  static uint32_t At(const Picture& p, int h, int v) { return p[size_t(v) * kWidth + size_t(h)]; }
-  static int Differ(const Picture& a, const Picture& b) {
+  static uint32_t At(const PixelRows& p, int h, int v) { return p[size_t(v) * kWidth + size_t(h)]; }
+  static int Differ(const PixelRows& a, const PixelRows& b) {
     int n = 0;
     for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
     return n;
   }
-  static int CountIn(const Picture& p, uint32_t c) {
+  static int CountIn(const PixelRows& p, uint32_t c) {
     int n = 0;
     for (uint32_t v : p) n += v == c;
     return n;
@@ -214,7 +214,7 @@ TEST_F(GLPortDrawingTest, WithoutACurrentDrawableTheDefaultDeviceServes) {
 // ---- The procedures against the toolbox -----------------------------------------------------
 
 // Every pixel GL set lies within one pixel of one the toolbox set, and the counts are alike.
-void ExpectNear(const Picture& gl, const Picture& port, const std::string& what) {
+void ExpectNear(const PixelRows& gl, const PixelRows& port, const std::string& what) {
   int far = 0, glInk = 0, portInk = 0;
   for (int v = 0; v < kHeight; ++v)
     for (int h = 0; h < kWidth; ++h) {
@@ -281,8 +281,8 @@ TEST_F(GLPortDrawingTest, VerbsAgainstShapesDrawWhatTheToolboxDraws) {
     SetPort(window_);
     pen(1);
     c.draw();
-    const Picture gl = GLPicture();
-    const Picture port = PortPicture([&] {
+    const PixelRows gl = GLPicture();
+    const PixelRows port = PortPicture([&] {
       pen(1);
       c.draw();
     });
@@ -337,8 +337,8 @@ TEST_F(GLPortDrawingTest, InvertAfterAPenStateChangeFlipsEveryPixel) {
     ASSERT_EQ(GetOpenGLRender()->ClearFrame(), 0);
     SetPort(window_);
     calls();
-    const Picture gl = GLPicture();
-    const Picture port = PortPicture(calls);
+    const PixelRows gl = GLPicture();
+    const PixelRows port = PortPicture(calls);
     if (c.exact) {
       int differ = 0, ink = 0;
       for (int v = rect.top; v < rect.bottom; ++v)
@@ -365,7 +365,7 @@ TEST_F(GLPortDrawingTest, ErasingWithABlackBackColourPaintsTheWindowBackground) 
   RGBBackColor(&grey);
   const Rect g{50, 10, 80, 60};
   EraseRect(&g);
-  const Picture p = GLPicture();
+  const PixelRows p = GLPicture();
   EXPECT_EQ(At(p, 10, 10), 0x0000FFu);
   EXPECT_EQ(At(p, 59, 39), 0x0000FFu);
   EXPECT_EQ(At(p, 60, 39), 0xFFFFFFu);  // the right edge is outside
@@ -386,7 +386,7 @@ TEST_F(GLPortDrawingTest, APatternXorOvalPaintIsARectangleWithFourWhiteCornerPoi
   PenMode(patXor);
   const Rect r{20, 30, 40, 70};
   PaintOval(&r);
-  const Picture p = GLPicture();
+  const PixelRows p = GLPicture();
   // Grown one pixel to the left and top; the quad inverts the black background under the grey
   // stipple of the XOR outlines, and the four points flip single pixels, two of them one pixel
   // below the quad.
@@ -496,9 +496,9 @@ TEST_F(GLPortDrawingTest, TextDrawsTheToolboxGlyphsAndMovesThePenByItsWidth) {
     DrawText(c.text.data(), 0, int16_t(c.text.size()));
     const int16_t width = TextWidth(c.drawn.data(), 0, int16_t(c.drawn.size()));
     EXPECT_EQ(window_->pnLoc.h, 20 + width) << c.text;
-    const Picture gl = GLPicture();
+    const PixelRows gl = GLPicture();
     int16_t portPen = 0;
-    const Picture port = PortPicture([&] {
+    const PixelRows port = PortPicture([&] {
       style();
       MoveTo(20, 60);
       DrawText(c.drawn.data(), 0, int16_t(c.drawn.size()));
@@ -535,8 +535,8 @@ TEST_F(GLPortDrawingTest, ATextDrawnInPiecesKeepsTheToolboxSpacing) {
     ASSERT_EQ(GetOpenGLRender()->ClearFrame(), 0);
     SetPort(window_);
     draw();
-    const Picture gl = GLPicture();
-    const Picture port = PortPicture(draw);
+    const PixelRows gl = GLPicture();
+    const PixelRows port = PortPicture(draw);
     EXPECT_GT(CountIn(port, 0xFFFF00), 10) << pieces[0];
     EXPECT_EQ(Differ(gl, port), 0) << pieces[0] << pieces[1];
   }
@@ -556,7 +556,7 @@ TEST_F(GLPortDrawingTest, ABitCopyKeepsMagentaTransparentAndWithoutGLCopiesUnsca
   SetPort(window_);
   const Rect dst{10, 10, 14, 14};
   CopyBits(&src->portBits, &window_->portBits, &sr, &dst, srcCopy, nullptr);
-  const Picture p = GLPicture();
+  const PixelRows p = GLPicture();
   EXPECT_EQ(At(p, 10, 10), 0x00FF00u);
   EXPECT_EQ(At(p, 13, 13), 0x00FF00u);
   EXPECT_EQ(At(p, 11, 11), 0xFFFFFFu) << "the key colour is transparent";
@@ -603,7 +603,7 @@ TEST_F(GLPortDrawingTest, APointMarkerIsASphereOfThreeAndAHalfPixelsAtItsPoint) 
     GLDrawPointMarker(TPt3d{0, 0, 0});
   }
   EXPECT_EQ(GetOpenGLRender()->IsDrawingBack(), 1);
-  const Picture p = GLPicture();
+  const PixelRows p = GLPicture();
   // The world origin is at the window's centre (100, 75) in this view.
   int n = 0;
   double sx = 0, sy = 0;
@@ -628,7 +628,7 @@ TEST_F(GLPortDrawingTest, ADashedPolylineIsDashedOverTheBackgroundAndTheStippleG
   DrawPolyline({TPt3f{0, 0, 0}, TPt3f{8, 0, 0}}, true);
   EXPECT_EQ(dev->StippleKind(), 0);
   EXPECT_EQ(CountCalls("glEnd"), 2) << "a background pass and the dashes";
-  const Picture p = GLPicture();
+  const PixelRows p = GLPicture();
   int red_ = 0;
   for (int h = 0; h < kWidth; ++h) red_ += At(p, h, 75) == 0xFF0000 || At(p, h, 74) == 0xFF0000;
   EXPECT_GT(red_, 10);
@@ -766,8 +766,8 @@ TEST_F(GLPortDrawingTest, SmallFilledOvalsCoverTheToolboxsPixels) {
       ASSERT_EQ(GetOpenGLRender()->ClearFrame(), 0);
       SetPort(window_);
       draw();
-      const Picture gl = GLPicture();
-      const Picture port = PortPicture(draw);
+      const PixelRows gl = GLPicture();
+      const PixelRows port = PortPicture(draw);
       EXPECT_EQ(Differ(gl, port), 0) << r.left << "," << r.top << "-" << r.right << "," << r.bottom << " verb " << verb;
     }
   }
@@ -781,7 +781,7 @@ TEST_F(GLPortDrawingTest, TheCornerTriadPointsItsColouredAxesWhereTheViewTurnsTh
   ASSERT_EQ(*r->WholeFrameFlag(), 1) << "the frame was cleared";
   r->DrawCornerTriad();
   EXPECT_EQ(*r->WholeFrameFlag(), 0) << "once a cleared frame";
-  const Picture p = GLPicture();
+  const PixelRows p = GLPicture();
   Calls().clear();
   r->DrawCornerTriad();
   EXPECT_EQ(CountCalls("glPushAttrib"), 0) << "not twice";
@@ -853,7 +853,7 @@ TEST_F(GLPortDrawingTest, TheCornerTriadStepsOverTheShownProcessListInTheLeftEdg
         << "layout " << c.layout << ", viewport " << c.viewport + 1 << ", flag " << int(c.flag);
   }
   // Drawn: the triad's pixels lie 100 pixels further right.
-  auto centre = [&](const Picture& p) {
+  auto centre = [&](const PixelRows& p) {
     double sx = 0;
     int n = 0;
     for (int v = 0; v < kHeight; ++v)
@@ -884,11 +884,11 @@ TEST_F(GLPortDrawingTest, TheCornerTriadLabelsItsAxesPastTheirTips) {
   COpenGLRender* r = GetOpenGLRender();
   r->SetPrefsInt(kPrefsFlagWord, 0x8);
   r->DrawCornerTriad();
-  const Picture without = GLPicture();
+  const PixelRows without = GLPicture();
   ASSERT_EQ(r->ClearFrame(), 0);
   r->SetPrefsInt(kPrefsFlagWord, 0);
   r->DrawCornerTriad();
-  const Picture with = GLPicture();
+  const PixelRows with = GLPicture();
   const double ax = 30, ay = kHeight - 30, reach = 25 * 1.3;
   const trMatrix& o = CurrentView().orientation;
   const struct {
@@ -976,7 +976,7 @@ TEST_F(GLPortDrawingTest, TriadsDrawLinesOnlyWithoutASolidFormatAndLeaveTheState
 TEST_F(GLPortDrawingTest, AManipulatorWithNoPartsDrawsNothingButClearsTheDepthBuffer) {
   Begin();
   EndPortDrawing(nullptr);
-  const Picture was = GLPicture();
+  const PixelRows was = GLPicture();
   glClearDepth(0.25);
   glClear(GL_DEPTH_BUFFER_BIT);
   glClearDepth(1.0);
@@ -1008,7 +1008,7 @@ TEST_F(GLPortDrawingTest, TheFreeHandGizmoUnderOpenGLIsTheRenderersManipulator) 
   ASSERT_NE(LiveFreehandDrag(), nullptr);
   Begin();
   EndPortDrawing(nullptr);
-  const Picture was = GLPicture();
+  const PixelRows was = GLPicture();
   GLint depth0 = 0, depth1 = 0;
   glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth0);
   Calls().clear();
@@ -1016,7 +1016,7 @@ TEST_F(GLPortDrawingTest, TheFreeHandGizmoUnderOpenGLIsTheRenderersManipulator) 
   glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth1);
   EXPECT_GT(CountCalls("gluCylinder"), 0) << "the manipulator's shafts";
   EXPECT_EQ(depth1, depth0);
-  const Picture now = GLPicture();
+  const PixelRows now = GLPicture();
   int changed = 0;
   for (int y = kHeight / 2 - 10; y <= kHeight / 2 + 10; ++y)
     for (int x = kWidth / 2 - 10; x <= kWidth / 2 + 10; ++x)
@@ -1136,13 +1136,13 @@ TEST_F(GLPortDrawingTest, TheTexturePathDrawsTheBitmapPathsPixelsOneRowLower) {
     DrawText("Ra 0.8 %", 0, 8);
   };
   draw(61);
-  const Picture bitmap = GLPicture();
+  const PixelRows bitmap = GLPicture();
   GetOpenGLRender()->SetPrefsInt(kPrefsFlagWord, 1);
   Calls().clear();
   draw(60);
   EXPECT_EQ(CountCalls("glBitmap"), 0);
   EXPECT_GT(CountCalls("glBindTexture"), 0);
-  const Picture texture = GLPicture();
+  const PixelRows texture = GLPicture();
   EXPECT_GT(CountIn(bitmap, 0x0000FF), 20);
   EXPECT_EQ(Differ(texture, bitmap), 0);
 }
@@ -1346,7 +1346,7 @@ TEST_F(GLPortDrawingTest, OutlineGlyphsAreTessellatedWithTheirHoles) {
   r.SetFont(&f, 0, 0);
   const Point3 origin{0, 0, 0};
   ASSERT_TRUE(r.DrawText3D(&origin, nullptr, false, "%s", "O"));
-  const Picture p = GLPicture();
+  const PixelRows p = GLPicture();
   const int ink = CountIn(p, 0xFF0000);
   // The box in window coordinates, y up from the bottom.
   const double w = r.BoxMax().x - r.BoxMin().x, h = r.BoxMax().y - r.BoxMin().y;
@@ -1394,7 +1394,7 @@ TEST_F(GLPortDrawingTest, AnOutlineLabelDrawsItsFirst511BytesAsTextNotAsAFormat)
   // Size 10 at the window point (60, 40), scale 1: the text starts at h 55 with its baseline at
   // v 45, whatever the view (this one would put the model point (55, 35) far outside).
   DrawText3D(Point{40, 60}, 4, "%s%n", 10, 1.0);
-  const Picture p = GLPicture();
+  const PixelRows p = GLPicture();
   int ink = 0, stray = 0;
   for (int v = 0; v < kHeight; ++v)
     for (int h = 0; h < kWidth; ++h) {
@@ -1427,7 +1427,7 @@ TEST_F(GLPortDrawingTest, ABitmapTextIsAlignedOnItsPointsWindowPosition) {
     font.SetAlignment(c.align, -1);
     GLQuad quad;
     font.DrawText(&origin, &quad, false, "%s", "WWW");
-    const Picture p = GLPicture();
+    const PixelRows p = GLPicture();
     int lo = kWidth, hi = -1;
     for (int v = 0; v < kHeight; ++v)
       for (int h = 0; h < kWidth; ++h)
@@ -1467,11 +1467,11 @@ TEST_F(GLPortDrawingTest, ATextureTextAtAPointCoversTheBitmapTextsPixelsForEvery
       for (int32_t v = -1; v <= 1; ++v) {
         GetOpenGLRender()->SetPrefsInt(kPrefsFlagWord, 0);
         GLQuad unused;
-        const Picture bitmap = draw(at, h, v, &unused);
+        const PixelRows bitmap = draw(at, h, v, &unused);
         GetOpenGLRender()->SetPrefsInt(kPrefsFlagWord, 1);
         Calls().clear();
         GLQuad quad;
-        const Picture texture = draw(at, h, v, &quad);
+        const PixelRows texture = draw(at, h, v, &quad);
         EXPECT_EQ(CountCalls("glBitmap(size"), 0);
         EXPECT_GT(CountCalls("glBindTexture"), 0);
         EXPECT_GT(CountIn(bitmap, 0x0000FF), 30) << h << " " << v;
@@ -1552,7 +1552,7 @@ TEST_F(GLPortDrawingTest, ALabelLetterIsCentredOnItsWindowPointAndWithoutGLIsLef
     SetPort(window_);
     RGBForeColor(&black);
     ASSERT_TRUE(GetOpenGLRender()->DrawLabelText(120, 50, 1, &letter, 10, 1.0));
-    const Picture p = GLPicture();
+    const PixelRows p = GLPicture();
     int lo = kWidth, hi = -1, top = kHeight, bottom = -1;
     for (int v = 0; v < kHeight; ++v)
       for (int h = 0; h < kWidth; ++h)
@@ -1585,7 +1585,7 @@ TEST_F(GLPortDrawingTest, DrawingAfterAnEraseTakesTheForeColourAndPatternAgain) 
       RGBForeColor(&mag);
       if (erase) EraseRect(&box);
       c.draw();
-      const Picture p = GLPicture();
+      const PixelRows p = GLPicture();
       for (int v = 40; v < 60; ++v)
         for (int h = 40; h < 120; ++h) counts[erase] += At(p, h, v) != 0xFFFFFF;
     }

@@ -18,7 +18,7 @@
 
 namespace geowin {
 
-using Picture = std::vector<uint32_t>;  // 0xRRGGBB, rows top down
+using PixelRows = std::vector<uint32_t>;  // 0xRRGGBB, rows top down
 
 class GLWindowPassTest : public GeoWindowTest {
  protected:
@@ -54,10 +54,10 @@ class GLWindowPassTest : public GeoWindowTest {
     SetPort(window_);
   }
   // What GL drew, once the 2-D mode is left (pending lines drawn).
-  Picture GLPicture() {
+  PixelRows GLPicture() {
     EndPortDrawing(nullptr);
     const GLImage* im = GetOpenGLRender()->CurrentDevice()->ReadBack(false);
-    Picture out(size_t(kWidth) * kHeight);
+    PixelRows out(size_t(kWidth) * kHeight);
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x) {
         const uint8_t* p = im->pixels.data() + (size_t(im->height - 1 - y) * size_t(im->width) + size_t(x)) * 4;
