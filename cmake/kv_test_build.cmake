@@ -24,7 +24,8 @@ option(KV_TEST_LINE_TABLES "Give the test executables' own files line tables onl
 # are generated once a batch instead of once a file, which is most of a test file's compile.
 # Each file of a batch is included inside a namespace of its own, after every header it includes
 # has been included once at the top: its file-local helpers and using-directives stay its own, as
-# they are in a unit of its own. A file stays a unit of its own when that would not hold: a file
+# they are in a unit of its own; a namespace of the tests' support that it opens is its own too
+# and sees the support's. A file stays a unit of its own when that would not hold: a file
 # not named *_test.cpp (support files define what other files call), a file that specialises a
 # template, defines a macro or a pragma, includes a header after a condition, or has compile
 # options, definitions or a precompiled-header choice of its own, and a file marked
@@ -33,7 +34,8 @@ option(KV_TEST_UNITY "Compile each test executable's files in batches" ON)
 set(KV_TEST_UNITY_BATCH 8 CACHE STRING "Test files a batch of KV_TEST_UNITY holds")
 
 # Whether a test file can share a unit (above); the headers it includes, as a batch in out_dir
-# includes them (a quoted include found beside the file by its path from there), in out_includes.
+# includes them (a quoted include found beside the file by its path from there), in out_includes;
+# the namespaces of the tests' support it opens (`namespace apptest {`), in out_spaces.
 function(kv_test_file_batchable file out_dir out_ok out_includes out_spaces)
   set(${out_ok} FALSE PARENT_SCOPE)
   set(${out_spaces} "" PARENT_SCOPE)
