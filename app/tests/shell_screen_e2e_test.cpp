@@ -26,6 +26,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -225,6 +226,55 @@ std::vector<uint32_t> BoxPixels(const DecodedPNG& shot, const Box& b) {
   return out;
 }
 
+// Writes a point text file of two points into the home; the script line that opens it into a
+// part of its own.
+std::string ImportPointsLine(const programrun::PrivateHome& home) {
+  std::ofstream(home.root + "points.txt") << "0 0\r1.5 2.5\r";
+  return "IMPORT_OPEN_FILE \"" + home.root + "points.txt\" 2\n";
+}
+
+// Runs the built program once per name, each in a private home of its own, side by side: run i
+// plays script(i, home) and then ends, and its screen shot is read into the answer's entry i. The
+// homes go afterwards. A run that fails or leaves no shot is a failure of the calling test.
+std::vector<DecodedPNG> ShotsSideBySide(
+    const char* homeName, const std::vector<std::string>& names,
+    const std::function<std::string(size_t, const programrun::PrivateHome&)>& script) {
+  std::vector<programrun::PrivateHome> homes;
+  std::vector<std::future<programrun::ProgramRun>> runs;
+  for (size_t i = 0; i < names.size(); ++i) {
+    homes.push_back(programrun::MakePrivateHome(homeName));
+    const programrun::PrivateHome home = homes.back();
+    if (home.root.empty()) {
+      ADD_FAILURE() << "no private home for " << names[i];
+      return {};
+    }
+    const std::string path = home.root + names[i] + ".txt";
+    std::ofstream(path) << script(i, home) << "@CMD EXIT\n";
+    const std::string shot = home.root + names[i] + ".png";
+    runs.push_back(std::async(std::launch::async, [path, shot, home] {
+      return programrun::RunProgram(KV_PROGRAM_BINARY, {"-s", path, "-shot", shot}, home, {},
+                                    std::chrono::minutes(2));
+    }));
+  }
+  std::vector<DecodedPNG> shots(names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    const programrun::ProgramRun run = runs[i].get();
+    SCOPED_TRACE(names[i]);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const std::string shot = homes[i].root + names[i] + ".png";
+    std::string error;
+    EXPECT_TRUE(ReadPNGFile(shot.c_str(), &shots[i], &error)) << error;
+    if (const char* keep = std::getenv("KV_SHELL_SCREEN_KEEP"))
+      fs::copy_file(shot, std::string(keep) + "/" + names[i] + ".png", fs::copy_options::overwrite_existing);
+  }
+  for (const programrun::PrivateHome& home : homes) {
+    std::error_code ec;
+    fs::remove_all(home.root, ec);
+  }
+  return shots;
+}
+
 TEST_F(ShellScreenRun, ANewPartShowsTheListsAndPalettesThatWereShownBeforeWhereTheyStood) {
   ASSERT_TRUE(fs::exists(std::string(KV_PROGRAM_DIR) + "/samples/demo-mill.ekvx"));
   int switchH = 0, switchV = 0;
@@ -249,44 +299,20 @@ TEST_F(ShellScreenRun, ANewPartShowsTheListsAndPalettesThatWereShownBeforeWhereT
       {"import-after-hide", kMoveAside + clickToolSwitch, false, true},
   };
   // Each run in a private home of its own, side by side.
-  std::vector<programrun::PrivateHome> homes;
-  std::vector<std::future<programrun::ProgramRun>> runs;
-  for (const Case& c : cases) {
-    homes.push_back(programrun::MakePrivateHome("kv-newlayout"));
-    const programrun::PrivateHome home = homes.back();
-    ASSERT_FALSE(home.root.empty());
-    std::string body = c.body;
-    if (c.imported) {
-      // A point text file of two points, opened into a part of its own.
-      std::ofstream(home.root + "points.txt") << "0 0\r1.5 2.5\r";
-      body += "IMPORT_OPEN_FILE \"" + home.root + "points.txt\" 2\n";
-    } else if (std::string(c.name) != "opened") {
-      body += "NEW_FILE \"" + home.root + "new.ekvx\"\n";
-    }
-    const std::string script = home.root + c.name + ".txt";
-    std::ofstream(script) << "@CMD ERR_LOG \"" << home.root << c.name << ".qa.txt\"\n" << body << "@CMD EXIT\n";
-    const std::string shot = home.root + c.name + ".png";
-    runs.push_back(std::async(std::launch::async, [script, shot, home] {
-      return programrun::RunProgram(KV_PROGRAM_BINARY, {"-s", script, "-shot", shot}, home, {},
-                                    std::chrono::minutes(2));
-    }));
-  }
-  std::vector<DecodedPNG> shots(cases.size());
-  for (size_t i = 0; i < cases.size(); ++i) {
-    const programrun::ProgramRun run = runs[i].get();
-    SCOPED_TRACE(cases[i].name);
-    EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    std::string error;
-    EXPECT_TRUE(ReadPNGFile((homes[i].root + cases[i].name + ".png").c_str(), &shots[i], &error)) << error;
-    if (const char* keep = std::getenv("KV_SHELL_SCREEN_KEEP"))
-      fs::copy_file(homes[i].root + cases[i].name + ".png", std::string(keep) + "/" + cases[i].name + ".png",
-                    fs::copy_options::overwrite_existing);
-  }
-  for (const programrun::PrivateHome& home : homes) {
-    std::error_code ec;
-    fs::remove_all(home.root, ec);
-  }
+  std::vector<std::string> names;
+  for (const Case& c : cases) names.push_back(c.name);
+  const std::vector<DecodedPNG> shots =
+      ShotsSideBySide("kv-newlayout", names, [&](size_t i, const programrun::PrivateHome& home) {
+        const Case& c = cases[i];
+        std::string body = c.body;
+        if (c.imported) {
+          body += ImportPointsLine(home);
+        } else if (std::string(c.name) != "opened") {
+          body += "NEW_FILE \"" + home.root + "new.ekvx\"\n";
+        }
+        return "@CMD ERR_LOG \"" + home.root + c.name + ".qa.txt\"\n" + body;
+      });
+  ASSERT_EQ(shots.size(), cases.size());
   ASSERT_FALSE(HasFatalFailure());
   const DecodedPNG& opened = shots[0];
   Layout l;
@@ -356,39 +382,17 @@ TEST_F(ShellScreenRun, ANewPartTurnsOnAgainThePaletteSwitchesThatWereOn) {
     const char* name;
     std::string body;
   };
-  std::vector<Case> cases = {{"opened", open}, {"switched", open + switches}, {"new", open + switches}, {"import", open + switches}};
-  std::vector<programrun::PrivateHome> homes;
-  std::vector<std::future<programrun::ProgramRun>> runs;
-  for (Case& c : cases) {
-    homes.push_back(programrun::MakePrivateHome("kv-newswitches"));
-    const programrun::PrivateHome home = homes.back();
-    ASSERT_FALSE(home.root.empty());
-    if (std::string(c.name) == "new") c.body += "NEW_FILE \"" + home.root + "new.ekvx\"\n";
-    if (std::string(c.name) == "import") {
-      std::ofstream(home.root + "points.txt") << "0 0\r1.5 2.5\r";
-      c.body += "IMPORT_OPEN_FILE \"" + home.root + "points.txt\" 2\n";
-    }
-    const std::string script = home.root + c.name + ".txt";
-    std::ofstream(script) << c.body << "@CMD EXIT\n";
-    const std::string shot = home.root + c.name + ".png";
-    runs.push_back(std::async(std::launch::async, [script, shot, home] {
-      return programrun::RunProgram(KV_PROGRAM_BINARY, {"-s", script, "-shot", shot}, home, {},
-                                    std::chrono::minutes(2));
-    }));
-  }
-  std::vector<DecodedPNG> shots(cases.size());
-  for (size_t i = 0; i < cases.size(); ++i) {
-    const programrun::ProgramRun run = runs[i].get();
-    SCOPED_TRACE(cases[i].name);
-    EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    std::string error;
-    EXPECT_TRUE(ReadPNGFile((homes[i].root + cases[i].name + ".png").c_str(), &shots[i], &error)) << error;
-  }
-  for (const programrun::PrivateHome& home : homes) {
-    std::error_code ec;
-    fs::remove_all(home.root, ec);
-  }
+  const std::vector<Case> cases = {{"opened", open}, {"switched", open + switches}, {"new", open + switches}, {"import", open + switches}};
+  std::vector<std::string> names;
+  for (const Case& c : cases) names.push_back(c.name);
+  const std::vector<DecodedPNG> shots =
+      ShotsSideBySide("kv-newswitches", names, [&](size_t i, const programrun::PrivateHome& home) {
+        std::string body = cases[i].body;
+        if (names[i] == "new") body += "NEW_FILE \"" + home.root + "new.ekvx\"\n";
+        if (names[i] == "import") body += ImportPointsLine(home);
+        return body;
+      });
+  ASSERT_EQ(shots.size(), cases.size());
   ASSERT_FALSE(HasFatalFailure());
   for (size_t k = 0; k < boxes.size(); ++k) {
     SCOPED_TRACE("switch " + std::to_string(items[k]));

@@ -130,8 +130,6 @@ class ReplayTest : public opstest::OpsTest {
   OpAccessHooks savedAccess_;
 };
 
-// The position of the flow's tool in the frame of its work piece's part datum, where the replay
-// poses toolpaths; far away when the flow has no tool or work piece.
 // An arc from s to e about c (the centre's z kept), its radius taken from the start; dir is the
 // record's direction.
 inline CFeature ArcAbout(TPt3d s, TPt3d e, TPt3d c, int32_t dir) {
@@ -148,6 +146,8 @@ inline CFeature ArcAbout(TPt3d s, TPt3d e, TPt3d c, int32_t dir) {
   return f;
 }
 
+// The position of the flow's tool in the frame of its work piece's part datum, where the replay
+// poses toolpaths; far away when the flow has no tool or work piece.
 inline TPt3d ToolInPart(ProgItr& itr, int32_t flow) {
   const FlowInfo* f = itr.flow_info(flow);
   TGState* g = itr.tg_state(f->CurTG);
