@@ -92,9 +92,11 @@ int32_t OpTool(const PostOpInstance& op) {
 
 // ---- Operation loop ----
 void C_EachOp() {
+  StartOpLoopProgress();
   RestartOpLoop();
   if (CurGlobalOp().op <= 0)
     ThrowPostException("Operation is not valid at EachOp, post may be missing EachFlow/NextFlow loop");
+  StepPostOpProgress(PrevGlobalOp().op, CurGlobalOp().op);
   PushLoopStart();
   PostOpActive = true;
   PostOpDone = false;
@@ -109,6 +111,7 @@ void C_NextOp() {
     return;
   }
   if (AdvanceToNextOp(true)) {
+    StepPostOpProgress(PrevGlobalOp().op, CurGlobalOp().op);
     DrillState().DrillFromClearancePlane1 = false;
     JumpToLoopStart();
     return;
@@ -665,6 +668,7 @@ void C_JumpToFlowStart() {
 }
 void SetProgramNumbers(int32_t n) { ProgramNumber() = NextProgramNumber() = n; }
 void C_EachFlow() {
+  StartFlowOpProgress();
   ResetFlowWalk();
   PostFiles().Select(0);
   SetProgramNumbers(PostStartingProgramNumber());

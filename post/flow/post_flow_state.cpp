@@ -29,6 +29,11 @@ int32_t& PostCurrentWorkpiece() {
   return workpiece;
 }
 
+PostOpProgressState& PostOpProgress() {
+  static PostOpProgressState progress;
+  return progress;
+}
+
 PostOpInstance& CurGlobalOp() { return BuiltinState().iGlobalOp.first; }
 PostOpInstance& PrevGlobalOp() { return BuiltinState().iGlobalOp.second; }
 PostOpInstance& CurWhichOp() { return BuiltinState().iWhichOp.first; }
@@ -80,6 +85,7 @@ void ResetPostFlowState() {
   PostLoopEnded = false;
   PostCRCReverse = false;
   PostCurrentWorkpiece() = -1;
+  PostOpProgress() = PostOpProgressState{};
   LoopStack().clear();
   ClearRepeats();
   ResetHomeBooleanState();

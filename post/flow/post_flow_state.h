@@ -7,6 +7,7 @@
 // (post/builtins/builtin_dispatch.h): `first` is the current instance, `second` the previous
 // one (the operation the loop stood on before its last advance).
 #include <cstdint>
+#include <vector>
 
 #include "post/run/program_setup.h"
 
@@ -32,6 +33,16 @@ inline int32_t& PostCurrentFlow() { return PostRun().currentFlow; }
 // The work piece the run last worked on: the leaving operation's when the operation loop moves
 // on; -1 before the loop left any operation.
 int32_t& PostCurrentWorkpiece();
+
+// The operation progress of a run: the switch the flow and operation loops turn on, and one
+// count of the operations met per flow (index flow - 1), each started at 0 by the loop that
+// walks that flow. The form's bar shows the sum against the run's operation count.
+struct PostOpProgressState {
+  bool on = false;
+  std::vector<int32_t> opCounts;
+  int32_t passed = 0;  // the sum of opCounts at the last step
+};
+PostOpProgressState& PostOpProgress();
 
 // The current and the previous half of the pairs.
 PostOpInstance& CurGlobalOp();

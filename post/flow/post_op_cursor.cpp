@@ -2,6 +2,7 @@
 
 #include "post/flow/emulation/mp_emulation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "document/op_queries.h"
@@ -25,6 +26,7 @@
 #include "post/output/output_mode.h"
 #include "post/run/named_functions.h"
 #include "post/run/post_op_records.h"
+#include "post/run/posting_bridge.h"
 #include "post/run/posting_run.h"
 #include "post/run/pre_load.h"
 #include "post/run/program_setup.h"
@@ -196,6 +198,34 @@ void PlaceCursorOnOp(const AxisStateRecord& rec) {
   global.first = PostOpInstance{rec.op.op, 1};
   which.first = global.first;
   BeginPostOp(false);
+  StepPostOpProgress(global.second.op, global.first.op);
+}
+
+void StartFlowOpProgress() {
+  PostOpProgressState& p = PostOpProgress();
+  p.on = true;
+  p.opCounts.assign(size_t(std::max<int32_t>(PostRun().flowCount, 1)), 0);
+  p.passed = 0;
+}
+
+void StartOpLoopProgress() {
+  PostOpProgressState& p = PostOpProgress();
+  p.on = true;
+  const int32_t flow = std::max<int32_t>(PostCurrentFlow(), 1);
+  if (p.opCounts.size() < size_t(flow)) p.opCounts.resize(size_t(flow), 0);
+  p.opCounts[size_t(flow - 1)] = 0;
+}
+
+void StepPostOpProgress(int16_t left, int16_t entered) {
+  PostOpProgressState& p = PostOpProgress();
+  if (!p.on || left == entered) return;
+  const int32_t flow = std::max<int32_t>(PostCurrentFlow(), 1);
+  if (p.opCounts.size() < size_t(flow)) p.opCounts.resize(size_t(flow), 0);
+  ++p.opCounts[size_t(flow - 1)];
+  int32_t sum = 0;
+  for (int32_t n : p.opCounts) sum += n;
+  p.passed = sum;
+  SetPostProgressBar(sum + 1, int32_t(PostOpRecords().size()) + 1);
 }
 
 void FollowFeatureStateOp() {

@@ -36,6 +36,16 @@ void FollowFeatureStateOp();
 // its surface speed under constant surface speed), else the tool spindle.
 void TakeStateSpindle();
 
+// The operation progress (PostOpProgress, post/flow/post_flow_state.h). The flow loop's start
+// turns it on with every flow's count at 0; the operation loop's start turns it on with the
+// current flow's count at 0.
+void StartFlowOpProgress();
+void StartOpLoopProgress();
+// A move of the cursor from the operation numbered left to the one numbered entered: while the
+// progress is on and the two numbers differ, the current flow's count grows, and the posting
+// form's bar shows the operations met so far plus 1 of the run's operations plus 1.
+void StepPostOpProgress(int16_t left, int16_t entered);
+
 // The flow summaries (-1: the current post flow; {0, 1} or -1 without one).
 OpInstID GetFlowFirstOp(int32_t flow);
 OpInstID GetFlowFirstToolOp(int32_t flow);

@@ -26,6 +26,7 @@
 #include "post/run/post_op_records.h"
 #include "post/run/post_run_objects.h"
 #include "post/run/post_texts.h"
+#include "post/run/posting_bridge.h"
 #include "post/run/posting_run.h"
 #include "post/run/program_setup.h"
 #include "post/run/run_settings.h"
@@ -67,8 +68,13 @@ void SetPostModelForRun(std::shared_ptr<const Korvanex::Posting::PostProcessor> 
   DefinitionForRun().reset();
 }
 
+namespace {
+// What a run loaded and set up goes; the loading of a new run starts from here as well.
+void ReleasePostRunState();
+}  // namespace
+
 int32_t InitGlobalVars() {
-  DeInitGlobalVars();
+  ReleasePostRunState();
   PostSkippedOps().clear();
   SetPostSelectedOpsSource([] { return PostSettings && PostSettings->SelectedOps; });
   post_file_name = PostSettings ? PostSettings->PostProcessorFile.Name : std::string();
@@ -86,6 +92,13 @@ int32_t InitGlobalVars() {
 }
 
 void DeInitGlobalVars() {
+  // The run's end, whatever ended it, fills the posting form's bar.
+  SetPostProgressBar(100, 100);
+  ReleasePostRunState();
+}
+
+namespace {
+void ReleasePostRunState() {
   // The emulations' callbacks go with the run.
   TearDownTMSEmulation();
   TearDown5ASEmulation();
@@ -108,6 +121,7 @@ void DeInitGlobalVars() {
   ClearPostToolList();
   UnloadPostProcessor();
 }
+}  // namespace
 
 PostCommentPrefs LoadCommentPrefs() {
   // The user's posting preferences, made with their factory values when missing.

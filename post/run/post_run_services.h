@@ -43,7 +43,8 @@ void SetPostModelForRun(std::shared_ptr<const Korvanex::Posting::PostProcessor> 
 // values after loading (post/run/program_setup.h): 1. A definition that cannot be read or
 // copied, or has no root segment, raises a post error.
 int32_t InitGlobalVars();
-// Releases the definition and the call stack; safe with nothing loaded.
+// Fills the posting form's bar and releases the definition and the call stack; safe with
+// nothing loaded.
 void DeInitGlobalVars();
 // The run values of the program set-up (post/run/program_setup.h); needs a loaded definition.
 void InitProg();

@@ -458,7 +458,6 @@ void ClosePostDialog() {
 }
 
 void PostDialogRunEnded() {
-  SetPostProgressBar(100, 100);
   if (PostDialogIsUp() && gForm.runEnded) gForm.runEnded(true);
 }
 

@@ -127,7 +127,8 @@ bool PostDialogIsUp();
 bool PostDialogIsActive();  // up with a run going
 void ShowPostDialog();
 void ClosePostDialog();  // stops an active run first
-// The idle loop's end of a run that went to its end: the bar at 100 and the form told.
+// The idle loop's end of a run that went to its end: the form told (the run's release filled
+// the bar).
 void PostDialogRunEnded();
 void TellPostDialogSelectedOpsChanged();
 void CheckPostability();

@@ -30,6 +30,7 @@
 #include "post/run/custom_post_types.h"
 #include "post/run/post_callbacks.h"
 #include "post/run/named_functions.h"
+#include "post/run/posting_bridge.h"
 #include "services/qa_log.h"
 #include "post/run/post_exception.h"
 #include "post/run/post_run_objects.h"
@@ -156,6 +157,7 @@ bool InitPost(std::shared_ptr<PostingSettings> settings, bool skipCallBacks) {
   bSkipCallBacks = true;
   calledEndCallbacks = false;
   PerformanceCounters().clear();
+  ClearPostProgressBar();
   // A capture left pending by the run before would take this run's first text.
   ClearStringDestinations();
   if (!settings) return false;
@@ -231,6 +233,8 @@ bool InitPost(std::shared_ptr<PostingSettings> settings, bool skipCallBacks) {
   if (settings->SelectedOps && !TestSelectedOps()) OK_Alert(kRunAlerts, kAlertSelectedOps);
   SetUp5ASEmulation();
   SetUpTMSEmulation();
+  // The replay of the flows comes next: the bar shows the run has begun.
+  SetPostProgressBar(1, 100);
 
   bool ok = RunInitPostItrData() != 0;
   if (!ok) OK_Alert(kRunAlerts, kAlertIteratorFailed);

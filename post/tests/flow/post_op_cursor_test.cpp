@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
@@ -18,6 +19,7 @@
 #include "post/run/named_functions.h"
 #include "post/run/post_exception.h"
 #include "post/run/post_op_records.h"
+#include "post/run/posting_bridge.h"
 #include "post/tests/flow/post_flow_fixture.h"
 
 namespace {
@@ -37,6 +39,7 @@ class PostOpCursorTest : public PostFlowReplayTest {
     }
     saved_ = GetPostFlowHooks();
     InstallPostOpCursorHooks();
+    PostOpProgress() = PostOpProgressState{};
   }
   void TearDown() override {
     SetPostFlowHooks(saved_);
@@ -44,6 +47,8 @@ class PostOpCursorTest : public PostFlowReplayTest {
     PostOpRecords().clear();
     ResetBuiltinState();
     PostPrevOpMemory() = PrevOpMemory{};
+    PostOpProgress() = PostOpProgressState{};
+    SetPostDialogForm(PostDialogForm{});
     PostFlowReplayTest::TearDown();
   }
   static OpInstID Cur() { return {BuiltinState().iGlobalOp.first.op, BuiltinState().iGlobalOp.first.inst}; }
@@ -156,6 +161,66 @@ TEST_F(PostOpCursorTest, TheFeatureLoopPlacesTheCursorOnTheOperationOfItsState) 
     EXPECT_EQ(Prev().op, c.previous) << c.feature.op << "/" << c.feature.inst;
   }
   ClearStepStates();
+}
+
+// The feature loop's moves count into the operation progress once a loop turned it on: a step per
+// new operation number in the current flow, the bar at the operations met plus 1 of the table's
+// three records plus 1; another instance of the same operation is no step.
+std::vector<int32_t> g_bar;
+TEST_F(PostOpCursorTest, ThePlacedCursorStepsTheFormsBarPerOperationOnceTheProgressIsOn) {
+  g_bar.clear();
+  PostDialogForm form;
+  form.isUp = [] { return true; };
+  form.progress = [](int32_t percent) { g_bar.push_back(percent); };
+  SetPostDialogForm(form);
+  const int32_t flows = PostRun().flowCount;
+  PostRun().flowCount = 2;
+  RestartOpLoop();
+  const auto place = [](int16_t op, int32_t inst) {
+    AxisStateRecord rec;
+    rec.op = OpInstID{op, inst};
+    PlaceCursorOnOp(rec);
+  };
+  place(3, 3);
+  place(2, 1);
+  EXPECT_TRUE(g_bar.empty()) << "no loop turned the progress on";
+  StartOpLoopProgress();
+  struct Step {
+    int32_t flow;
+    bool flowLoopStart, opLoopStart;
+    int16_t op;
+    int32_t inst;
+    std::vector<int32_t> counts;
+    std::vector<int32_t> bar;  // what this step adds
+  };
+  const Step steps[] = {
+      {1, false, false, 3, 1, {1}, {50}},
+      {1, false, false, 3, 2, {1}, {}},  // the same operation: no step
+      {1, false, false, 9, 3, {2}, {75}},
+      // The operation loop of flow 2 starts its own count; flow 1's stays in the sum.
+      {2, false, true, 1, 1, {2, 1}, {100}},
+      {2, false, false, 2, 1, {2, 2}, {100}},  // beyond the table: the bar stays full
+      // The flow loop starts every flow's count again.
+      {1, true, false, 3, 1, {1, 0}, {50}},
+  };
+  for (const Step& s : steps) {
+    PostCurrentFlow() = s.flow;
+    if (s.flowLoopStart) StartFlowOpProgress();
+    if (s.opLoopStart) StartOpLoopProgress();
+    g_bar.clear();
+    place(s.op, s.inst);
+    EXPECT_EQ(Cur().op, s.op);
+    EXPECT_EQ(Cur().inst, 1);
+    EXPECT_EQ(PostOpProgress().opCounts, s.counts) << "operation " << s.op << "/" << s.inst;
+    EXPECT_EQ(g_bar, s.bar) << "operation " << s.op << "/" << s.inst;
+  }
+  PostCurrentFlow() = 1;
+  PostRun().flowCount = flows;
+  // A new run starts with the progress off.
+  ResetPostFlowState();
+  g_bar.clear();
+  place(1, 1);
+  EXPECT_TRUE(g_bar.empty());
 }
 
 // The spindle of the current state becomes the running spindle of a milling operation's record;

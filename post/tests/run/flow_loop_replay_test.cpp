@@ -24,6 +24,7 @@
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_op_cursor.h"
 #include "post/output/axis_val.h"
+#include "post/run/posting_bridge.h"
 #include "post/run/posting_run.h"
 #include "post/run/posting_settings.h"
 #include "post/tests/run/posting_replay_fixture.h"
@@ -149,6 +150,51 @@ INSTANTIATE_TEST_SUITE_P(
         // A break in the body ends the loop after the flow it was set in.
         MainFileCase{"Break", {{1, 1}, {2, 2}}, true, 10, true, "%\nO1000\n(OP1)\nM30\n"}),
     [](const ::testing::TestParamInfo<MainFileCase>& info) { return std::string(info.param.what); });
+
+// The posting form's bar through a run: cleared at the start, 1 once the flows are replayed, a
+// step per operation the operation loop reaches in any flow (the operations met plus 1 of the
+// run's operations plus 1), full when the run is released. The loop over all operations turns
+// no progress on. What the run writes is the same with the form up.
+namespace {
+std::vector<int32_t> g_bar;
+}  // namespace
+struct ProgressCase {
+  const char* what;
+  std::vector<std::pair<int16_t, int16_t>> ops;  // operation, tool
+  bool breakAfterFirst, operationLoop;
+  std::vector<int32_t> bar;
+  const char* main;
+};
+class FlowLoopProgress : public FlowLoopReplay, public ::testing::WithParamInterface<ProgressCase> {};
+
+TEST_P(FlowLoopProgress, TheFormsBarStepsAtEveryOperationOfEveryFlowAndFillsAtTheEnd) {
+  const ProgressCase& c = GetParam();
+  for (const auto& [op, tool] : c.ops) Op(op, tool);
+  auto def = Post(false, 0, c.breakAfterFirst);
+  if (c.operationLoop)
+    def->code[0] = ProgSub{0, "", 0, {}, {Lit(1), Cmd(15), Cmd(754), Lit(3), Num(1), Lit(4), Cmd(15), Cmd(755), Lit(5), Cmd(15)}};
+  g_bar.clear();
+  PostDialogForm form;
+  form.isUp = [] { return true; };
+  form.progress = [](int32_t percent) { g_bar.push_back(percent); };
+  SetPostDialogForm(form);
+  Run(def);
+  SetPostDialogForm(PostDialogForm{});
+  EXPECT_EQ(g_bar, c.bar);
+  EXPECT_EQ(Content(dir_ + "PART.NC"), c.main);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FlowLoopProgress,
+    ::testing::Values(
+        ProgressCase{"TwoFlows", {{1, 1}, {2, 2}, {3, 1}, {4, 2}}, false, false, {-1, 1, 40, 60, 80, 100, 100},
+                     "%\nO1000\n(OP1)\n(OP3)\nO1001\n(OP2)\n(OP4)\nM30\n"},
+        ProgressCase{"OneFlow", {{1, 1}, {2, 1}, {3, 1}}, false, false, {-1, 1, 50, 75, 100, 100},
+                     "%\nO1000\n(OP1)\n(OP2)\n(OP3)\nM30\n"},
+        // A break after the first flow: flow 2's operation is never reached.
+        ProgressCase{"Break", {{1, 1}, {2, 2}}, true, false, {-1, 1, 66, 100}, "%\nO1000\n(OP1)\nM30\n"},
+        ProgressCase{"OperationLoop", {{1, 1}, {3, 1}}, false, true, {-1, 1, 100}, "%\n(OP1)\n(OP3)\nM30\n"}),
+    [](const ::testing::TestParamInfo<ProgressCase>& info) { return std::string(info.param.what); });
 
 // What the flow loop leaves behind at each pass and after its end: the last-flow flag is set once
 // the loop reaches the machine's last flow (and stays so); each flow's end forgets the lathe
