@@ -20,7 +20,12 @@
 #include "ui/dialogs/post_form.h"
 #include "post/run/posting_bridge.h"
 #include "post/run/posting_run.h"
+#include "display/tests/support/image_compare.h"
+#include "platform/dialogs.h"
+#include "platform/windows.h"
+#include "toolkit/table/window_table.h"
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -430,6 +435,39 @@ TEST_F(FileMenuTest, OpenRunsTheDrawnDialogWhenItCanShowAfterAnyQueuedAnswer) {
                                                "8", "2", "1:bracket.ekvx", "8", "2"}));
 }
 
+// What the posting form's bar was given during a run, and for each value between the start and
+// the end whether the form's window showed the bar filled by that share: the blue run of the
+// bar's middle row from its inner left edge, within a pixel of the share of its inner width.
+struct BarStep {
+  int32_t percent;
+  bool drawnAsShown;
+};
+std::vector<BarStep> gBarSteps;
+void RecordFormBar(int32_t percent) {
+  SetProgressBarValue(percent);
+  bool drawn = true;
+  if (percent > 1 && percent < 100) {
+    WindowPtr w = GetWindowOfNumber(kPostFormWindow);
+    int16_t kind = 0;
+    Handle h = nullptr;
+    Rect r{0, 0, 0, 0};
+    if (w) GetDialogItem(w, kPFProgress, &kind, &h, &r);
+    const DecodedPNG img = w ? kvimage::FromPort(GetWindowPort(w)) : DecodedPNG{};
+    const int y = (r.top + r.bottom) / 2, inner = r.right - r.left - 4;
+    int blue = 0;
+    bool gap = false, contiguous = true;
+    for (int x = r.left + 2; x < r.right - 2 && y < img.height && x < img.width; ++x) {
+      const size_t at = size_t((y * img.width + x) * 3);
+      const bool isBlue = img.rgb[at] == 0 && img.rgb[at + 1] == 0 && img.rgb[at + 2] == 0x80;
+      if (isBlue && gap) contiguous = false;
+      if (isBlue) ++blue; else gap = true;
+    }
+    const double want = double(inner) * percent / 100.0;
+    drawn = w && inner > 20 && contiguous && std::abs(blue - want) <= 1.0;
+  }
+  gBarSteps.push_back({percent, drawn});
+}
+
 // The posting form in the whole program: opened from the actions palette's posting item, the
 // demo part's post and NC file chosen through its Browse buttons (the module's queued answers),
 // Post runs the posting run in the idle loop until its end fills the bar and names the NC file;
@@ -458,6 +496,10 @@ TEST_F(FileMenuTest, ThePostingFormPostsTheDemoPartAndStopEndsARun) {
                 QueueFileDialogModuleAnswer(kKvAnswerChoose, parts_.c_str(), "demo-mill.ngc");
                 PostFormItemHit(kPFNCBrowse);
                 if (TKGetItemValue(kPostFormWindow, kPFShowLines) == 0) PostFormItemHit(kPFShowLines);
+                gBarSteps.clear();
+                PostDialogForm recording = PostFormHooks();
+                recording.progress = RecordFormBar;
+                SetPostDialogForm(recording);
                 PostFormItemHit(kPFPost);
                 stopEnabledWhileRunning = bPostIsProcessing && TKIsItemEnabled(kPostFormWindow, kPFStop);
               },
@@ -468,6 +510,7 @@ TEST_F(FileMenuTest, ThePostingFormPostsTheDemoPartAndStopEndsARun) {
                 posted = fs::exists(nc) ? fs::file_size(nc) : 0;
                 lines = PostFormOutputLines();
                 ncText = programrun::ReadText(nc);
+                SetPostDialogForm(PostFormHooks());
                 PostFormItemHit(kPFPost);
                 PostFormItemHit(kPFStop);
                 stopStatus = PostFormStatus();
@@ -491,6 +534,21 @@ TEST_F(FileMenuTest, ThePostingFormPostsTheDemoPartAndStopEndsARun) {
   while (!last.empty() && (last.back() == '\n' || last.back() == '\r')) last.pop_back();
   last = last.substr(last.find_last_of("\r\n") == std::string::npos ? 0 : last.find_last_of("\r\n") + 1);
   EXPECT_NE(lines.back().find(last), std::string::npos) << lines.back() << " / " << last;
+  // The bar: cleared as the run starts, 1 once the flows are replayed, then a step at each
+  // operation the post reaches (its comment in the NC file: "(OP " and its number), the
+  // operations reached plus 1 of their count plus 1, and full when the run is released.
+  size_t ops = 0;
+  for (size_t at = ncText.find("(OP "); at != std::string::npos; at = ncText.find("(OP ", at + 1)) ++ops;
+  ASSERT_GT(ops, 1u) << ncText;
+  std::vector<int32_t> want = {-1, 1};
+  for (size_t k = 1; k <= ops; ++k) want.push_back(int32_t(double(k + 1) / double(ops + 1) * 100.0));
+  want.push_back(100);
+  std::vector<int32_t> got;
+  for (const BarStep& b : gBarSteps) {
+    got.push_back(b.percent);
+    EXPECT_TRUE(b.drawnAsShown) << "the form's bar at " << b.percent << "% is not drawn filled by that share";
+  }
+  EXPECT_EQ(got, want);
 }
 
 }  // namespace
