@@ -672,6 +672,12 @@ void WireDialogEvents() {
   });
   // The machining calculator and its material editor.
   CalculatorWindowHooks calculator;
+  calculator.showMaterialSelection = ShowMaterialLists;
+  calculator.fillMaterialEditor = [](const MaterialSelection& s, int16_t) { FillMaterialEditor(s); };
+  calculator.commitMaterialEditor = [] { CommitMaterialEditor(); };
+  calculator.rebuildMaterialEditor = RebuildMaterialEditor;
+  // Any change in the editor leaves an edit pending, which its commit writes.
+  calculator.markMaterialDBChanged = [] { SetMaterialEditPending(true); };
   calculator.updateDeleteButton = [] {
     if (auto update = GetWindowTableHooks().updateDeleteButton) update();
   };

@@ -10,7 +10,9 @@
 #include "tools/material/material_callbacks.h"
 #include "tools/material/material_db.h"
 #include "tools/material/part_material.h"
+#include "tools/material/material_window.h"
 #include "tools/material/speeds_feeds.h"
+#include "geometry/plane_geom.h"
 #include "toolkit/table/window_table.h"
 #include "ui/dialogs/machining_calculator.h"
 
@@ -62,6 +64,13 @@ void WireMaterialDatabase() {
   if (!open.loadMaterialDatabase)
     open.loadMaterialDatabase = [](bool) { return MaterialDB() != nullptr || OpenMaterialDB(); };
   if (!open.setUpMaterialWindow) open.setUpMaterialWindow = [] { SetUpMaterialWindow(); };
+  if (!open.fillMaterialList) open.fillMaterialList = FillFamilyList;
+  // The part's material, found in the database, is what the lists select when they open.
+  if (!open.showCurrentMaterial)
+    open.showCurrentMaterial = [] {
+      MaterialWindowView view;
+      if (ShowPartMaterial(!PartUnitsInches(), &view)) ShowCalculatorSelection(view.selection);
+    };
   SetWindowOpenCommandHooks(open);
   MaterialWindowProcs window;
   window.show = OpenMaterialWindow;

@@ -4,9 +4,13 @@
 // enables the calculator's items.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <initializer_list>
+#include <vector>
 
 #include "toolkit/items/list_items.h"
+#include "toolkit/handle_array.h"
+#include "platform/menus.h"
 #include "toolkit/items/item_values.h"
 #include "toolkit/items/item_real.h"
 #include "platform/events.h"
@@ -15,7 +19,9 @@
 #include "tools/material/material_records.h"
 #include "tools/tests/tool_test_support.h"
 #include <string>
+#include "app/dialog_events.h"
 #include "app/material_wiring.h"
+#include "toolkit/toolkit_hooks.h"
 #include "app/pocket_dialog_wiring.h"
 #include "app/window_open_commands.h"
 #include "app/window_table.h"
@@ -163,8 +169,13 @@ class CalculatorRows : public MaterialWindowWiring {
   void SetUp() override {
     MaterialWindowWiring::SetUp();
     ForgetCalculatorSelection();
+    // The calculator's list and editor hooks, as the shell fills them.
+    savedToolkit_ = GetToolkitHooks();
+    WireDialogEvents();
   }
   void TearDown() override {
+    SetCalculatorWindowHooks({});
+    SetToolkitHooks(savedToolkit_);
     ClearQueuedMouseStates();
     ForgetCalculatorSelection();
     SetMachineDefHooks({});
@@ -240,6 +251,7 @@ class CalculatorRows : public MaterialWindowWiring {
     return 0;
   }
   int16_t family_ = -1, alloy_ = -1;
+  ToolkitHooks savedToolkit_;
 };
 
 TEST_F(CalculatorRows, TheFeedLabelFollowsTheRowsClassUnitsAndMachine) {
@@ -317,6 +329,122 @@ TEST_F(CalculatorRows, TheRowsValuesGoToItsItemsWhileAProcessDialogCanTakeThem) 
   ClickRow(5, brass);
   EXPECT_EQ(CalculatorSelection().alloy, -1);
   EXPECT_FALSE(TKIsItemVisible(kCalculatorWindow, 24));
+}
+
+
+// The lists follow the choices made in them: a family fills the alloy list with its alloys' names
+// and empties the row list; an alloy fills the row list with one cell per row, the list keeping
+// the alloy's rows for its drawing.
+TEST_F(CalculatorRows, AChoiceInAListFillsTheListsBelowIt) {
+  ASSERT_EQ(CallMaterialDBCallback(0, nullptr, 0), 1);
+  MakeRows({{" 3", "Climb"}, {" 2", ""}, {" 9", ""}});
+  if (HasFatalFailure()) return;
+  ASSERT_GE(AddAlloy(family_, "4140"), 0);
+  alloy_ = FindAlloy(family_, "1018");
+  const auto cells = [](int16_t list) {
+    std::vector<std::string> out;
+    ListHandle h = TKGetItemList(kCalculatorWindow, list);
+    if (!h) return out;
+    for (int16_t r = 0; r < (**h).dataBounds.bottom; ++r) {
+      char text[256] = {};
+      int16_t len = 255;
+      LGetCell(text, &len, Cell{r, 0}, h);
+      out.emplace_back(text, size_t(len));
+    }
+    return out;
+  };
+  ClickRow(5, family_);
+  std::vector<std::string> alloys;
+  for (int16_t a = 0; a < CountAlloys(family_); ++a) {
+    std::string name;
+    ASSERT_TRUE(GetAlloyName(family_, a, &name));
+    alloys.push_back(name);
+  }
+  ASSERT_EQ(alloys.size(), 2u);
+  EXPECT_EQ(cells(7), alloys) << "list 7 holds the family's alloys";
+  EXPECT_TRUE(cells(9).empty()) << "no alloy chosen: no rows";
+  EXPECT_EQ(TKListGetSelection(kCalculatorWindow, 7), -1);
+  ClickRow(7, alloy_);
+  ASSERT_EQ(cells(9).size(), 3u);
+  Handle rows = (**TKGetItemList(kCalculatorWindow, 9)).userHandle;
+  ASSERT_NE(rows, nullptr);
+  ASSERT_EQ(HandleArrayCount(rows), 3u);
+  for (int16_t r = 0; r < 3; ++r) {
+    CuttingDataRow shown{}, stored{};
+    ASSERT_TRUE(HandleArrayGetItem(rows, r, &shown));
+    ASSERT_TRUE(GetCuttingDataRow(family_, alloy_, r, &stored));
+    EXPECT_EQ(FieldText(shown.kind, sizeof shown.kind), FieldText(stored.kind, sizeof stored.kind)) << r;
+  }
+  // The other alloy has no rows: the list empties.
+  ClickRow(7, FindAlloy(family_, "4140"));
+  EXPECT_TRUE(cells(9).empty());
+  EXPECT_EQ(HandleArrayCount((**TKGetItemList(kCalculatorWindow, 9)).userHandle), 0u);
+}
+
+// The editor opened on a row shows its values; what is changed in it goes into the database at
+// the next Edit, the lists showing the changed row. A choice in its kind pop-up lays it out for
+// the new kind.
+TEST_F(CalculatorRows, TheEditorShowsTheChosenRowAndEditWritesItsChangesBack) {
+  ASSERT_EQ(CallMaterialDBCallback(0, nullptr, 0), 1);
+  MakeRows({{" 3", "Climb"}, {" 2", ""}});
+  if (HasFatalFailure()) return;
+  ClickRow(5, family_);
+  ClickRow(7, alloy_);
+  const int16_t row = RowOf(" 3");
+  ClickRow(9, row);
+  HandleCalculatorItem(2, Point{0, 0});
+  constexpr int16_t e = kMaterialEditorWindow;
+  ASSERT_NE(GetWindowOfNumber(e), nullptr);
+  const auto editorText = [](int16_t item) {
+    char t[256] = {};
+    TKGetItemText(kMaterialEditorWindow, item, t);
+    return std::string(t);
+  };
+  EXPECT_EQ(editorText(1), "Steel");
+  EXPECT_EQ(editorText(4), "1018");
+  EXPECT_EQ(editorText(9), "120 BHN");
+  EXPECT_EQ(editorText(33), "Climb");
+  EXPECT_DOUBLE_EQ(GetItemReal(e, 18), 0.25);
+  EXPECT_DOUBLE_EQ(GetItemReal(e, 21), 0.5);
+  EXPECT_DOUBLE_EQ(GetItemReal(e, 24), 300);
+  EXPECT_DOUBLE_EQ(GetItemReal(e, 27), 0.004);
+  EXPECT_EQ(TKGetPopUpValue(e, 7), 4) << "kind 3";
+  EXPECT_EQ(TKGetPopUpValue(e, 15), 2);
+  EXPECT_TRUE(TKIsItemEnabled(e, 24)) << "a row is edited";
+  // The opening Edit wrote the row back as it was.
+  ASSERT_EQ(CountRows(family_, alloy_), 2);
+  // A new speed and hardness, then Edit: the row is replaced and shown.
+  SetItemReal(e, 24, 350);
+  TKSetItemText(e, 9, "200 BHN");
+  HandleCalculatorItem(2, Point{0, 0});
+  ASSERT_EQ(CountRows(family_, alloy_), 2);
+  const int16_t changed = RowOf(" 3");
+  CuttingDataRow stored{};
+  ASSERT_TRUE(GetCuttingDataRow(family_, alloy_, changed, &stored));
+  EXPECT_DOUBLE_EQ(std::atof(FieldText(stored.speed, sizeof stored.speed).c_str()), 350);
+  EXPECT_EQ(FieldText(stored.hardness, sizeof stored.hardness), "200 BHN");
+  EXPECT_EQ(GetRowComment(family_, alloy_, changed), "Climb");
+  EXPECT_EQ(CalculatorSelection().row, changed);
+  EXPECT_EQ(TKListGetSelection(kCalculatorWindow, 9), changed);
+  // Kind 10 chosen in pop-up 7 (menu 17, entry 11): the speed and the chip load stay, the tool
+  // diameter goes, as the kind's layout says.
+  PostMenuChoice(17, 11);
+  HandleMaterialEditorItem(7);
+  EXPECT_EQ(TKGetPopUpValue(e, 7), 11);
+  struct Item {
+    int16_t item;
+    bool enabled;
+  };
+  for (const Item& i : {Item{18, true}, Item{21, false}, Item{24, true}, Item{27, true}, Item{9, true}})
+    EXPECT_EQ(TKIsItemEnabled(e, i.item), i.enabled) << i.item;
+  PostMenuChoice(17, 4);
+  HandleMaterialEditorItem(7);
+  EXPECT_TRUE(TKIsItemEnabled(e, 21)) << "kind 3 has a tool diameter";
+  // The drill row: a tool diameter and no depth.
+  ClickRow(9, RowOf(" 2"));
+  EXPECT_EQ(TKGetPopUpValue(e, 7), 3) << "the open editor shows the chosen row";
+  EXPECT_FALSE(TKIsItemEnabled(e, 18));
+  EXPECT_TRUE(TKIsItemEnabled(e, 21));
 }
 
 }  // namespace

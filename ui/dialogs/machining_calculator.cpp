@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -25,7 +26,11 @@
 #include "tools/material/cutting_data_select.h"
 #include "tools/material/material_callbacks.h"
 #include "tools/material/material_db.h"
+#include "tools/material/material_edit.h"
 #include "tools/material/material_records.h"
+#include "tools/material/material_window.h"
+#include "toolkit/handle_array.h"
+#include "ui/framework/shell_updates.h"
 #include "tools/material/speeds_feeds.h"
 
 namespace {
@@ -420,6 +425,158 @@ void ShowMaterialSelection() {
   }
   TKSetItemTitle(w, kNoteItem, note.c_str());
   TKSetItemVisible(w, kNoteItem, true);
+}
+
+namespace {
+// The row list's user handle: the shown alloy's rows, which its list definition draws.
+Handle gShownRows = nullptr;
+
+void DropShownRows() {
+  if (gShownRows) {
+    if (WindowOpen(kCalculatorWindow)) TKListSetUserHandle(kCalculatorWindow, kRowList, nullptr);
+    DisposeHandleArray(gShownRows);
+    gShownRows = nullptr;
+  }
+}
+
+void FillNames(int16_t list, int16_t count, bool (*name)(int16_t index, int16_t parent, std::string* out),
+               int16_t parent) {
+  constexpr int16_t w = kCalculatorWindow;
+  TKListDeleteAllRows(w, list);
+  for (int16_t i = 0; i < count; ++i) {
+    std::string text;
+    if (!name(i, parent, &text)) text.clear();
+    if (TKListAddRow(w, list, i) < 0) break;
+    TKListSetCellText(text.substr(0, 255).c_str(), w, list, i, 0);
+  }
+  // Setting a cell stores it as the list's cell, which a redraw would select: none stays.
+  TKListDeselect(w, list);
+  TKListDeselectAll(w, list);
+  TKListRedraw(w, list, true);
+}
+
+std::string EditorText(int16_t item) {
+  char text[256] = {};
+  TKGetItemText(kMaterialEditorWindow, item, text);
+  return text;
+}
+
+// Selects a list's row and shows it; nothing for a row the list does not hold.
+void SelectListRow(int16_t list, int16_t row) {
+  if (row < 0) return;
+  TKListDeselectAll(kCalculatorWindow, list);
+  TKListSetSelCell(kCalculatorWindow, list, row, 0);
+  TKListRedraw(kCalculatorWindow, list, true);
+}
+}  // namespace
+
+void FillFamilyList() {
+  if (!WindowOpen(kCalculatorWindow)) return;
+  FillNames(kFamilyList, MaterialDB() ? CountFamilies() : 0,
+            [](int16_t i, int16_t, std::string* out) { return GetFamilyName(i, out); }, 0);
+}
+
+void FillAlloyList(int16_t family) {
+  if (!WindowOpen(kCalculatorWindow)) return;
+  FillNames(kAlloyList, MaterialDB() && family >= 0 ? CountAlloys(family) : 0,
+            [](int16_t i, int16_t f, std::string* out) { return GetAlloyName(f, i, out); }, family);
+}
+
+void FillRowList(int16_t family, int16_t alloy) {
+  constexpr int16_t w = kCalculatorWindow;
+  if (!WindowOpen(w)) return;
+  DropShownRows();
+  TKListDeleteAllRows(w, kRowList);
+  const int16_t count = MaterialDB() && family >= 0 && alloy >= 0 ? CountRows(family, alloy) : 0;
+  if (count > 0) gShownRows = NewHandleArray(count, int16_t(sizeof(CuttingDataRow)));
+  for (int16_t r = 0; r < count && gShownRows; ++r) {
+    CuttingDataRow row{};
+    if (!GetCuttingDataRow(family, alloy, r, &row) || HandleArrayAppend(gShownRows, &row) < 0) break;
+    if (TKListAddRow(w, kRowList, r) < 0) break;
+    TKListSetCellText(" ", w, kRowList, r, 0);
+  }
+  TKListSetUserHandle(w, kRowList, gShownRows);
+  TKListDeselect(w, kRowList);
+  TKListDeselectAll(w, kRowList);
+  TKListRedraw(w, kRowList, true);
+}
+
+void ShowMaterialLists(const MaterialSelection& selection) {
+  if (!WindowOpen(kCalculatorWindow) || !MaterialDB()) return;
+  if (selection.alloy < 0) {
+    MaterialSelection s = selection;
+    if (s.family < 0 && CountFamilies() > 0) {
+      s.family = 0;
+      SelectListRow(kFamilyList, 0);
+      RememberCalculatorSelection(s);
+    }
+    FillAlloyList(s.family);
+    FillRowList(-1, -1);
+    return;
+  }
+  FillRowList(selection.family, selection.alloy);
+}
+
+void FillMaterialEditor(const MaterialSelection& selection) {
+  if (!WindowOpen(kMaterialEditorWindow)) return;
+  std::string family, alloy;
+  CuttingDataRow row{};
+  GetSelectedFamilyName(selection, &family);
+  GetSelectedAlloyName(selection, &alloy);
+  const int16_t rowIndex = GetSelectedRow(selection, &row);
+  const std::string comment =
+      rowIndex >= 0 && MaterialDB() ? GetRowComment(selection.family, selection.alloy, rowIndex) : std::string();
+  // The entry's text: its fields back to back up to the chip load, each ended inside its width.
+  std::string entry(reinterpret_cast<const char*>(&row), offsetof(CuttingDataRow, chipLoad) + sizeof row.chipLoad);
+  for (char& c : entry)
+    if (c == 0) c = ' ';
+  FillMatEditItems(family.c_str(), alloy.c_str(), entry.c_str(), comment.c_str(),
+                   int16_t(GetMaterialSelectionLevel(selection)));
+  SetMaterialEditPending(true);
+}
+
+bool CommitMaterialEditor() {
+  if (!WindowOpen(kMaterialEditorWindow) || !MaterialDB() || !MaterialEditPending()) return false;
+  constexpr int16_t e = kMaterialEditorWindow;
+  MaterialEditValues v;
+  v.family = EditorText(1);
+  v.alloy = EditorText(4);
+  v.hardness = EditorText(9);
+  v.label2 = EditorText(12);
+  v.comment = EditorText(33);
+  v.kindItem = TKGetPopUpValue(e, 7);
+  v.toolMaterialItem = TKGetPopUpValue(e, 15);
+  v.depth = GetItemReal(e, 18);
+  v.diameter = GetItemReal(e, 21);
+  v.speed = GetItemReal(e, 24);
+  v.chipLoad = GetItemReal(e, 27);
+  MaterialSelection s = gSelection;
+  if (!ApplyMaterialEdit(&s, v, !PartUnitsInches())) return false;
+  ShowCalculatorSelection(s);
+  return true;
+}
+
+void ShowCalculatorSelection(const MaterialSelection& selection) {
+  RememberCalculatorSelection(selection);
+  if (!WindowOpen(kCalculatorWindow)) return;
+  const MaterialSelection& s = selection;
+  FillFamilyList();
+  SelectListRow(kFamilyList, s.family);
+  FillAlloyList(s.family);
+  SelectListRow(kAlloyList, s.alloy);
+  FillRowList(s.alloy >= 0 ? s.family : -1, s.alloy);
+  SelectListRow(kRowList, s.row);
+  SetCalculatorButtonTitles(s);
+  ShowMaterialSelection();
+  ShowSelectedCuttingRow();
+}
+
+void RebuildMaterialEditor(int16_t item, int16_t entry, const MaterialSelection& selection) {
+  if (!WindowOpen(kMaterialEditorWindow)) return;
+  // The editor's layout follows the kind shown in pop-up 7 (its item: the kind + 1).
+  const int32_t kind = item == 7 ? entry : TKGetPopUpValue(kMaterialEditorWindow, 7) - 1;
+  UpdateMatEditItems(kind, int16_t(GetMaterialSelectionLevel(selection)));
+  SetMatEditSpeedLabels(kind);
 }
 
 namespace {

@@ -111,6 +111,33 @@ void SetCalculatorTitle(int16_t mode);
 // Item 24 shows the chosen alloy's note while list 7 has a selection, and is hidden otherwise.
 void ShowMaterialSelection();
 
+// ---- The calculator's lists and its material editor (windows 23 and 46) ----
+//
+// The family list (5) holds the database's families, the alloy list (7) the alloys of a family,
+// the row list (9) one blank cell per row of an alloy, drawn by its list definition from the
+// alloy's rows, which the list keeps as its user handle. Each fill clears the list's selection;
+// nothing while window 23 is not open.
+void FillFamilyList();
+void FillAlloyList(int16_t family);
+void FillRowList(int16_t family, int16_t alloy);
+// The lists below a choice: a family chosen (or none, which selects family 0) fills the alloy
+// list and empties the row list; an alloy chosen fills the row list.
+void ShowMaterialLists(const MaterialSelection& selection);
+// The editor's items from the selected family, alloy and row (the default entry's names and row
+// for what is not selected) with the row's comment, laid out for the selection level; the edit
+// is pending from then on.
+void FillMaterialEditor(const MaterialSelection& selection);
+// The editor's values go into the database when an edit is pending (the selected row replaced,
+// else the alloy or the family renamed); the lists are filled again with the changed entry
+// selected and shown. False when nothing was changed.
+bool CommitMaterialEditor();
+// The three lists filled for a selection, each selecting its entry of it, with the buttons'
+// titles, the alloy's note and the selected row shown; the selection is remembered.
+void ShowCalculatorSelection(const MaterialSelection& selection);
+// The editor laid out again after a choice in its kind pop-up (7: `entry` the kind) or its tool
+// material pop-up (15: the kind stays), for the selection level.
+void RebuildMaterialEditor(int16_t item, int16_t entry, const MaterialSelection& selection);
+
 // The calculator's items as the toolkit keeps them, once dialog 28 is open in window 23: the
 // edit font of font record 7, the text buttons 1 to 4 and 19, the surface speed (13) and chip
 // load (16) as numbers, the alloy comment (24) as text, the diameter (28) as a number, the

@@ -105,8 +105,9 @@ void FillMatEditItems(const char* name1, const char* name2, const char* entry, c
   Text(w, 33, further);
   TKSetPopUpValue(w, 7, int16_t(f.type + 1), true);
   TKSetPopUpValue(w, 15, int16_t(f.popUp15), true);
-  UpdateMatEditItems(f.type + 1, mode);
-  SetMatEditSpeedLabels(f.type + 1);
+  // The layout and the labels follow the entry's kind itself; the pop-up shows it one up.
+  UpdateMatEditItems(f.type, mode);
+  SetMatEditSpeedLabels(f.type);
 }
 
 void UpdateMatEditItems(int32_t t, int16_t mode) {

@@ -189,6 +189,9 @@ TEST_F(ShellUpdates, FillShowsTheEntryInPartUnits) {
     EXPECT_NEAR(GetItemReal(w, 27), inches ? 1.25 : 1.25 * 25.4, 1e-9);
     EXPECT_EQ(TKGetPopUpValue(w, 7), 5);
     EXPECT_EQ(TKGetPopUpValue(w, 15), 2);
+    // Laid out for kind 4, which has a depth, a tool diameter and a chip load (kind 5, the one
+    // the pop-up's item names, has no diameter).
+    for (int16_t item : {18, 21, 27}) EXPECT_TRUE(TKIsItemEnabled(w, item)) << item;
   }
   // An entry cut short fills what it has and empties the rest.
   SetPartUnits(true);
