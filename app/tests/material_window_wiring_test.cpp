@@ -447,4 +447,40 @@ TEST_F(CalculatorRows, TheEditorShowsTheChosenRowAndEditWritesItsChangesBack) {
   EXPECT_TRUE(TKIsItemEnabled(e, 21));
 }
 
+
+// The calculator opens on the part's material: the family list holds the database's families,
+// and the part's family, alloy and row are chosen and shown in the three lists.
+TEST_F(CalculatorRows, TheCalculatorOpensOnThePartsMaterial) {
+  ASSERT_TRUE(OpenMaterialDB());
+  MakeRows({{" 3", ""}, {" 2", "Peck"}});
+  if (HasFatalFailure()) return;
+  ASSERT_GE(AddFamily("Brass"), 0);
+  family_ = FindFamily("Steel");
+  alloy_ = FindAlloy(family_, "1018");
+  SetPartMaterialNames("Steel", "1018", "120 BHN");
+  ASSERT_EQ(CallMaterialDBCallback(0, nullptr, 0), 1);
+  ListHandle families = TKGetItemList(kCalculatorWindow, 5);
+  ASSERT_NE(families, nullptr);
+  ASSERT_EQ((**families).dataBounds.bottom, CountFamilies());
+  for (int16_t f = 0; f < CountFamilies(); ++f) {
+    char text[256] = {};
+    int16_t len = 255;
+    LGetCell(text, &len, Cell{f, 0}, families);
+    std::string name;
+    ASSERT_TRUE(GetFamilyName(f, &name));
+    EXPECT_EQ(std::string(text, size_t(len)), name) << f;
+  }
+  EXPECT_EQ(TKListGetSelection(kCalculatorWindow, 5), family_);
+  EXPECT_EQ(TKListGetSelection(kCalculatorWindow, 7), alloy_);
+  const int16_t row = TKListGetSelection(kCalculatorWindow, 9);
+  ASSERT_GE(row, 0);
+  CuttingDataRow chosen{};
+  ASSERT_TRUE(GetCuttingDataRow(family_, alloy_, row, &chosen));
+  EXPECT_EQ(FieldText(chosen.hardness, sizeof chosen.hardness), "120 BHN");
+  EXPECT_EQ(CalculatorSelection().family, family_);
+  EXPECT_EQ(CalculatorSelection().row, row);
+  EXPECT_TRUE(TKIsItemVisible(kCalculatorWindow, 24));
+  EXPECT_EQ(Text(24), "Cold drawn bar");
+}
+
 }  // namespace
