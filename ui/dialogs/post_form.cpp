@@ -8,6 +8,7 @@
 #include "document/partio/file_dialogs.h"
 #include "platform/dialogs.h"
 #include "platform/quickdraw.h"
+#include "platform/toolbox_util.h"
 #include "platform/windows.h"
 #include "post/run/posting_run.h"
 #include "services/alerts.h"
@@ -26,6 +27,11 @@ int32_t gProgress = -1;
 std::vector<std::string> gLines;
 std::string gStatus;
 PostDialogPartData gPartData;
+// The form's own settings object: what its items show is read into it whenever it is asked for,
+// and what the items do not show (the last posted files) lives on in it.
+std::shared_ptr<PostingSettings> gSettings;
+int32_t gVersion[3] = {0, 0, 0};
+bool gHasVersion = false;
 
 class CPostForm;
 CPostForm* gForm = nullptr;
@@ -110,6 +116,46 @@ std::string Joined(const char* folder, const char* name) {
   return f + name;
 }
 
+// The title: the form's own, then the program's version once it is known.
+std::string TitleText() {
+  std::string title = "Post";
+  if (gHasVersion)
+    title += " (Korvanex " + std::to_string(gVersion[0]) + "." + std::to_string(gVersion[1]) + "." +
+             std::to_string(gVersion[2]) + ")";
+  return title;
+}
+
+void ShowTitle() {
+  WindowPtr w = GetWindowOfNumber(kPostFormWindow);
+  if (!w) return;
+  Str255 title;
+  c2pstrcpy(title, TitleText().c_str());
+  SetWTitle(w, title);
+}
+
+// The items into the form's settings object.
+void ReadItems(PostingSettings& s) {
+  s.PostProcessorFile = PostFileInfo::FromPath(Text(kPFPostFile));
+  s.OutputFiles.clear();
+  s.OutputFiles[1] = PostFileInfo::FromPath(Text(kPFNCFile));
+  s.UseComments = On(kPFComments);
+  s.TCOptionalStops = On(kPFOptionalStops);
+  s.SelectedOps = On(kPFSelectedOps);
+  s.MinimizeLineNumbers = On(kPFMinimizeLines);
+  s.OutputInMetric = On(kPFMetric);
+  s.ShowTextSidebar = On(kPFShowLines);
+  s.StartingProgramNumber = Number(kPFProgramNumber, s.StartingProgramNumber);
+  s.StartingSequenceNumber = Number(kPFSequenceStart, s.StartingSequenceNumber);
+  s.SequenceIncrement = Number(kPFSequenceIncrement, s.SequenceIncrement);
+  s.MillMultiPartCount = int32_t(std::min<uint64_t>(Number(kPFPartCount, uint64_t(std::max(s.MillMultiPartCount, 1))), 999));
+}
+
+// The bridge's view of the form's settings: none until the form holds some.
+std::shared_ptr<PostingSettings> OwnSettings() {
+  if (!PostFormIsOpen() || !gSettings) return nullptr;
+  return PostFormSettings();
+}
+
 // Browse for the post definition: the open dialog with the post files' filter.
 void BrowsePost() {
   const FileDialogEntries& e = GetFileDialogEntries();
@@ -123,7 +169,7 @@ void BrowsePost() {
   if (e.doOpenBasic("Choose the Post", folder, name, "Post Files (*.post)|*.post|", &index, nullptr, 0,
                     DialogPositionHook) == 0 &&
       name[0])
-    SetPostFile(Joined(folder, name));
+    LoadPostForm(Joined(folder, name));
 }
 
 // Browse for the NC file: the save dialog with the NC files' extension.
@@ -220,14 +266,17 @@ bool OpenPostForm() {
     delete form;
     return false;
   }
-  gForm = form;
   gProgress = -1;
   gLines.clear();
   gStatus.clear();
+  gSettings.reset();
+  // The stored settings and the part's record, read before the form counts as up.
   std::shared_ptr<PostingSettings> s;
   GetSettings(s);
+  gForm = form;
   SetPartData(*GetPostDialogPartData());
   LoadGUIForPart(*s);
+  ShowTitle();
   form->Open();
   form->Select();
   DrawDialog(GetWindowOfNumber(kPostFormWindow));
@@ -239,11 +288,13 @@ void ClosePostForm() {
   if (!gForm) return;
   CPostForm* f = gForm;
   gForm = nullptr;
+  gSettings.reset();
   delete f;
 }
 
-void LoadPostForm(const PostingSettings& s, const PostDialogPartData& data) {
+void FillPostForm(const PostingSettings& s, const PostDialogPartData& data) {
   if (!PostFormIsOpen()) return;
+  gSettings = std::make_shared<PostingSettings>(s);
   std::string post = s.PostProcessorFile.FullName;
   if (post.empty()) post = data.LastUsedPost;
   std::string nc;
@@ -267,30 +318,42 @@ void LoadPostForm(const PostingSettings& s, const PostDialogPartData& data) {
 
 void SetPartData(const PostDialogPartData& data) { gPartData = data; }
 
-void LoadGUIForPart(const PostingSettings& settings) { LoadPostForm(settings, gPartData); }
+void LoadGUIForPart(const PostingSettings& settings) { FillPostForm(settings, gPartData); }
 
 std::shared_ptr<PostingSettings> PostFormSettings() {
-  std::shared_ptr<PostingSettings> s;
-  GetSettings(s);
-  if (!PostFormIsOpen()) return s;
-  s->PostProcessorFile = PostFileInfo::FromPath(Text(kPFPostFile));
-  s->OutputFiles.clear();
-  s->OutputFiles[1] = PostFileInfo::FromPath(Text(kPFNCFile));
-  s->UseComments = On(kPFComments);
-  s->TCOptionalStops = On(kPFOptionalStops);
-  s->SelectedOps = On(kPFSelectedOps);
-  s->MinimizeLineNumbers = On(kPFMinimizeLines);
-  s->OutputInMetric = On(kPFMetric);
-  s->ShowTextSidebar = On(kPFShowLines);
-  s->StartingProgramNumber = Number(kPFProgramNumber, s->StartingProgramNumber);
-  s->StartingSequenceNumber = Number(kPFSequenceStart, s->StartingSequenceNumber);
-  s->SequenceIncrement = Number(kPFSequenceIncrement, s->SequenceIncrement);
-  s->MillMultiPartCount = int32_t(std::min<uint64_t>(Number(kPFPartCount, uint64_t(std::max(s->MillMultiPartCount, 1))), 999));
-  return s;
+  if (!PostFormIsOpen() || !gSettings) {
+    std::shared_ptr<PostingSettings> s;
+    GetSettings(s);
+    return s;
+  }
+  ReadItems(*gSettings);
+  return gSettings;
 }
 
+void LoadPostForm(const std::string& path) { SetText(kPFPostFile, path); }
 void SetNCFFile(const std::string& path) { SetText(kPFNCFile, path); }
-void SetPostFile(const std::string& path) { SetText(kPFPostFile, path); }
+
+void SetUseComments(bool on) {
+  if (PostFormIsOpen()) TKSetItemValue(kPostFormWindow, kPFComments, on ? 1 : 0, true);
+}
+void SetUseOptionalTCStops(bool on) {
+  if (PostFormIsOpen()) TKSetItemValue(kPostFormWindow, kPFOptionalStops, on ? 1 : 0, true);
+}
+
+void SetKorvanexVersion(int32_t major, int32_t minor, int32_t build) {
+  gVersion[0] = major;
+  gVersion[1] = minor;
+  gVersion[2] = build;
+  gHasVersion = true;
+  ShowTitle();
+}
+std::string PostFormTitle() {
+  WindowPtr w = GetWindowOfNumber(kPostFormWindow);
+  if (!w) return {};
+  Str255 title;
+  GetWTitle(w, title);
+  return std::string(reinterpret_cast<const char*>(title + 1), title[0]);
+}
 
 bool APIStartPosting() {
   if (!PostFormIsOpen() || bPostIsProcessing) return false;
@@ -304,13 +367,20 @@ bool APIStartPosting() {
     return false;
   }
   bPostHasSelectedOpsChecked = s->SelectedOps;
-  SaveSettings(s, true);
-  SetPostProcessorFile(s->PostProcessorFile.FullName);
-  SetPostOutputFile(s->OutputFiles[1].FullName);
+  // The files posted are the ones the form offers next time, and the part's remembered ones.
+  s->LastPostedFormFile = s->PostProcessorFile.FullName;
+  s->LastPostedOutputFile = s->OutputFiles[1].FullName;
+  SavePostDialogSettings(*s);
+  gPartData.LastUsedPost = s->LastPostedFormFile;
+  gPartData.LastUsedNCF = s->LastPostedOutputFile;
+  gPartData.PartSettings = *s;
+  gPartData.PartSettingsValid = true;
+  UpdatePartData(gPartData);
   ClearOutputLines();
   SetProgressBarValue(0);
   SetStatus("Posting...");
-  StartPosting(s);
+  // The run keeps its own copy: what is typed into the form meanwhile does not reach it.
+  StartPosting(std::make_shared<PostingSettings>(*s));
   if (!bPostIsProcessing) {
     ResetProgressBar();
     SetStatus("The run could not start.");
@@ -391,6 +461,13 @@ PostDialogForm PostFormHooks() {
   f.clearLines = ClearOutputLines;
   f.refresh = CheckPostFormItems;
   f.loadSettings = LoadGUIForPart;
+  f.settings = OwnSettings;
+  f.loadPost = LoadPostForm;
+  f.setNCFile = SetNCFFile;
+  f.setUseComments = SetUseComments;
+  f.setUseOptionalTCStops = SetUseOptionalTCStops;
+  f.startPosting = APIStartPosting;
+  f.setVersion = SetKorvanexVersion;
   f.runEnded = [](bool completed) {
     if (completed) {
       SetProgressBarValue(100);

@@ -49,18 +49,26 @@ enum PostFormItem : int16_t {
 bool OpenPostForm();
 void ClosePostForm();
 bool PostFormIsOpen();
-// The settings and part data into the form's items.
-void LoadPostForm(const PostingSettings& settings, const PostDialogPartData& data);
+// The settings into the form's items, the part data's last files where they name none; they
+// become the form's settings object.
+void FillPostForm(const PostingSettings& settings, const PostDialogPartData& data);
 // The part data the form is opened with, kept for the part's last files under empty settings.
 void SetPartData(const PostDialogPartData& data);
 // The settings into the form's items over the part data it keeps.
 void LoadGUIForPart(const PostingSettings& settings);
-// The form's items as run settings (the stored settings under them).
+// The form's own settings object with what its items show read into it (the same object each
+// time while the form stays open); closed: the bridge's settings.
 std::shared_ptr<PostingSettings> PostFormSettings();
+// A post definition into the form's post field; an NC file into its NC field.
+void LoadPostForm(const std::string& path);
 void SetNCFFile(const std::string& path);
-void SetPostFile(const std::string& path);
-// Post: the form's settings kept (the part's record too) and the run started; false when it
-// could not start.
+void SetUseComments(bool on);
+void SetUseOptionalTCStops(bool on);
+// The program's version, shown in the form's title.
+void SetKorvanexVersion(int32_t major, int32_t minor, int32_t build);
+std::string PostFormTitle();
+// Post: the form's settings kept (the part's record and last files too) and the run started with
+// a copy of them; false when it could not start.
 bool APIStartPosting();
 void SetStopPosting();  // Stop
 void SetProgressBarValue(int32_t percent);

@@ -112,7 +112,7 @@ TEST_F(PostFormTest, TheSettingsGoIntoTheFormAndComeBack) {
     s.StartingSequenceNumber = c.start;
     s.SequenceIncrement = c.increment;
     s.MillMultiPartCount = c.parts;
-    LoadPostForm(s, PostDialogPartData{});
+    FillPostForm(s, PostDialogPartData{});
     const std::shared_ptr<PostingSettings> back = PostFormSettings();
     EXPECT_EQ(back->PostProcessorFile.FullName, "/posts/linuxcnc-mill.post");
     EXPECT_EQ(back->OutputFiles.at(1).FullName, "/out/demo-mill.ngc");
@@ -137,7 +137,7 @@ TEST_F(PostFormTest, TheSettingsGoIntoTheFormAndComeBack) {
   PostDialogPartData data;
   data.LastUsedPost = "/last/p.post";
   data.LastUsedNCF = "/last/o.ngc";
-  LoadPostForm(PostingSettings{}, data);
+  FillPostForm(PostingSettings{}, data);
   EXPECT_EQ(PostFormSettings()->PostProcessorFile.FullName, "/last/p.post");
   EXPECT_EQ(PostFormSettings()->OutputFiles.at(1).FullName, "/last/o.ngc");
 }
@@ -270,6 +270,82 @@ TEST_F(PostFormTest, PostingDefaultsSetWhileTheFormIsUpShowInItOverThePartDataIt
     EXPECT_EQ(shown->PostProcessorFile.FullName, "/last/p.post");
     EXPECT_EQ(shown->OutputFiles.at(1).FullName, "/last/o.ngc");
   }
+}
+
+std::string FieldText(int16_t item) {
+  char buf[1024] = {};
+  TKGetItemTextN(kPostFormWindow, item, buf, int32_t(sizeof buf));
+  return buf;
+}
+
+// While the form is up the bridge's setters fill its fields and checks and store nothing; the
+// bridge's settings are the form's own object, and its getters read the form.
+TEST_F(PostFormTest, TheBridgesSettersFillTheOpenFormAndItsGettersReadIt) {
+  const ConfigFolder config;
+  const std::string post = (config.Dir() / "mill.post").string();
+  const std::string nc = (config.Dir() / "part.ngc").string();
+  std::ofstream(post) << "post\n";
+  ShowPostDialog();
+  ASSERT_TRUE(PostFormIsOpen());
+  struct Case {
+    const char* name;
+    void (*set)(const std::string& post, const std::string& nc);
+    int16_t item;
+    const char* text;  // a field's text; null: a check
+    int16_t value;
+  };
+  const Case cases[] = {
+      {"post", [](const std::string& p, const std::string&) { SetPostProcessorFile(p); }, kPFPostFile, "post", 0},
+      {"nc", [](const std::string&, const std::string& n) { SetPostOutputFile(n); }, kPFNCFile, "nc", 0},
+      {"comments off", [](const std::string&, const std::string&) { SetUsePostComments(false); }, kPFComments, nullptr, 0},
+      {"comments on", [](const std::string&, const std::string&) { SetUsePostComments(true); }, kPFComments, nullptr, 1},
+      {"stops on", [](const std::string&, const std::string&) { SetUsePostOptionalStopsAtTC(true); }, kPFOptionalStops, nullptr, 1},
+      {"stops off", [](const std::string&, const std::string&) { SetUsePostOptionalStopsAtTC(false); }, kPFOptionalStops, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.set(post, nc);
+    if (c.text)
+      EXPECT_EQ(FieldText(c.item), std::string(c.text) == "post" ? post : nc);
+    else
+      EXPECT_EQ(TKGetItemValue(kPostFormWindow, c.item), c.value);
+  }
+  // Nothing reached the stored settings.
+  const std::shared_ptr<PostingSettings> stored = LoadPostDialogSettings();
+  EXPECT_EQ(stored->PostProcessorFile.FullName, "");
+  EXPECT_EQ(stored->OutputFiles.count(1), 0u);
+
+  std::shared_ptr<PostingSettings> got;
+  EXPECT_FALSE(GetSettings(got));
+  EXPECT_EQ(got.get(), PostFormSettings().get()) << "the form's own object";
+  EXPECT_EQ(got->PostProcessorFile.FullName, post);
+  EXPECT_EQ(got->OutputFiles.at(1).FullName, nc);
+  EXPECT_FALSE(got->TCOptionalStops);
+  EXPECT_TRUE(got->UseComments);
+  // The post exists and is read back; the NC file does not yet, so the last posted one (none).
+  EXPECT_EQ(GetPostProcessorFile(), post);
+  EXPECT_EQ(GetPostOutputFile(), "");
+  std::ofstream(nc) << "%\n";
+  EXPECT_EQ(GetPostOutputFile(), nc);
+  // Closed, the bridge's own settings come back.
+  ClosePostDialog();
+  GetSettings(got);
+  EXPECT_EQ(got->PostProcessorFile.FullName, "");
+}
+
+// The version the bridge reads when it makes the form is shown in the form's title.
+TEST_F(PostFormTest, TheTitleShowsTheProgramsVersion) {
+  PostBridgeHooks hooks;
+  hooks.programVersion = [](int32_t* v) {
+    v[0] = 6;
+    v[1] = 0;
+    v[2] = 412;
+    return int32_t(0);
+  };
+  SetPostBridgeHooks(hooks);
+  ShowPostDialog();
+  EXPECT_EQ(PostFormTitle(), "Post (Korvanex 6.0.412)");
+  SetPostBridgeHooks(PostBridgeHooks{});
 }
 
 TEST_F(PostFormTest, TransferFollowsTheProtocolFileAndPrintTheNCFile) {
