@@ -4,10 +4,13 @@
 # numbers, 14 metric output; 15 to 22 the program number, the sequence start and increment and
 # the multi-part count with their labels; 23 the progress bar, 24 the run's state, 25 the
 # output lines, 26 the check that shows them; 27 Print (the NC file) and 28 Transfer (the
-# communication window).
+# communication window); the multi-part choices: the checks 29 work fixture offsets (else
+# equally spaced parts), 30 one part with all its tools (else one tool on all parts), 31 a full
+# retract between parts (else at the exit clearance plane), and 32 to 35 the offset from part to
+# part in X, Y and Z with its label.
 
 resource 'DLOG' (6040, "Post") {
-	{90, 140, 442, 612},
+	{90, 140, 506, 612},
 	movableDBoxProc,
 	invisible,
 	goAway,
@@ -18,21 +21,21 @@ resource 'DLOG' (6040, "Post") {
 };
 
 resource 'DITL' (6040, "Post") {
-	{	/* array DITLarray: 28 elements */
+	{	/* array DITLarray: 35 elements */
 		/* [1] */
-		{320, 380, 340, 460},
+		{384, 380, 404, 460},
 		Button {
 			enabled,
 			"Post"
 		},
 		/* [2] */
-		{320, 290, 340, 370},
+		{384, 290, 404, 370},
 		Button {
 			enabled,
 			"Stop"
 		},
 		/* [3] */
-		{320, 12, 340, 92},
+		{384, 12, 404, 92},
 		Button {
 			enabled,
 			"Close"
@@ -152,18 +155,18 @@ resource 'DITL' (6040, "Post") {
 			""
 		},
 		/* [23] */
-		{214, 12, 228, 460},
+		{278, 12, 292, 460},
 		UserItem {
 			enabled
 		},
 		/* [24] */
-		{232, 12, 248, 460},
+		{296, 12, 312, 460},
 		StaticText {
 			disabled,
 			""
 		},
 		/* [25] */
-		{252, 12, 312, 460},
+		{316, 12, 376, 460},
 		UserItem {
 			enabled
 		},
@@ -174,16 +177,58 @@ resource 'DITL' (6040, "Post") {
 			"Show the output lines"
 		},
 		/* [27] */
-		{320, 104, 340, 184},
+		{384, 104, 404, 184},
 		Button {
 			enabled,
 			"Print"
 		},
 		/* [28] */
-		{320, 196, 340, 276},
+		{384, 196, 404, 276},
 		Button {
 			enabled,
 			"Transfer"
+		},
+		/* [29] */
+		{188, 244, 204, 460},
+		CheckBox {
+			enabled,
+			"Work fixture offsets"
+		},
+		/* [30] */
+		{208, 244, 224, 460},
+		CheckBox {
+			enabled,
+			"One part with all its tools"
+		},
+		/* [31] */
+		{228, 244, 244, 460},
+		CheckBox {
+			enabled,
+			"Full retract between parts"
+		},
+		/* [32] */
+		{252, 12, 268, 236},
+		StaticText {
+			disabled,
+			"Offset between parts (X, Y, Z):"
+		},
+		/* [33] */
+		{252, 244, 268, 310},
+		EditText {
+			enabled,
+			""
+		},
+		/* [34] */
+		{252, 319, 268, 385},
+		EditText {
+			enabled,
+			""
+		},
+		/* [35] */
+		{252, 394, 268, 460},
+		EditText {
+			enabled,
+			""
 		}
 	}
 };

@@ -1,6 +1,8 @@
 #include "ui/dialogs/post_form.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +24,8 @@
 namespace {
 
 constexpr size_t kOutputLinesKept = 500;  // the side bar shows the run's last lines
+constexpr int16_t kMultiPartItems[] = {kPFPartCount, kPFFixtureOffsets, kPFPartAllTools, kPFFullRetract,
+                                       kPFOffsetX,   kPFOffsetY,        kPFOffsetZ};
 
 int32_t gProgress = -1;
 std::vector<std::string> gLines;
@@ -73,6 +77,34 @@ uint64_t Number(int16_t item, uint64_t fallback) {
   if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos) return fallback;
   return std::strtoull(t.c_str(), nullptr, 10);
 }
+
+// An offset field: its number, or the fallback when it holds none.
+double Decimal(int16_t item, double fallback) {
+  const std::string t = Text(item);
+  if (t.empty()) return fallback;
+  char* end = nullptr;
+  const double v = std::strtod(t.c_str(), &end);
+  return (end && *end == '\0' && std::isfinite(v)) ? v : fallback;
+}
+
+// The shortest text that reads back as the same number: showing the form changes no offset.
+std::string DecimalText(double v) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+// A two-way choice shown as a check: the value stays as it was while the check shows it,
+// else the check's value.
+int32_t Choice(bool on, int32_t onValue, int32_t offValue, int32_t was, bool wasShownOn) {
+  if (on == wasShownOn) return was;
+  return on ? onValue : offValue;
+}
+
+// The value each multi-part check shows on.
+bool FixtureOffsetsOn(const LegacyMillMultiPartOptions& mp) { return mp.OutputStyle == 1; }
+bool PartAllToolsOn(const LegacyMillMultiPartOptions& mp) { return mp.ToolPartScope != 2; }
+bool FullRetractOn(const LegacyMillMultiPartOptions& mp) { return mp.InterPartTraversalPlane == 1; }
 
 void SetText(int16_t item, const std::string& text) {
   TKSetItemText(kPostFormWindow, item, text.c_str());
@@ -148,6 +180,12 @@ void ReadItems(PostingSettings& s) {
   s.StartingSequenceNumber = Number(kPFSequenceStart, s.StartingSequenceNumber);
   s.SequenceIncrement = Number(kPFSequenceIncrement, s.SequenceIncrement);
   s.MillMultiPartCount = int32_t(std::min<uint64_t>(Number(kPFPartCount, uint64_t(std::max(s.MillMultiPartCount, 1))), 999));
+  auto& mp = s.MillMultiPartOptions;
+  mp.OutputStyle = Choice(On(kPFFixtureOffsets), 1, 2, mp.OutputStyle, FixtureOffsetsOn(mp));
+  mp.ToolPartScope = Choice(On(kPFPartAllTools), 1, 2, mp.ToolPartScope, PartAllToolsOn(mp));
+  mp.InterPartTraversalPlane = Choice(On(kPFFullRetract), 1, 2, mp.InterPartTraversalPlane, FullRetractOn(mp));
+  const int16_t offsets[3] = {kPFOffsetX, kPFOffsetY, kPFOffsetZ};
+  for (int i = 0; i < 3; ++i) mp.RepeatOffset[i] = Decimal(offsets[i], mp.RepeatOffset[i]);
 }
 
 // The bridge's view of the form's settings: none until the form holds some.
@@ -197,11 +235,14 @@ class CPostForm : public CDlog {
     const int16_t w = kPostFormWindow;
     for (int16_t b : {kPFPost, kPFStop, kPFClose, kPFPostBrowse, kPFNCBrowse, kPFPrint, kPFTransfer})
       TKInitTextButton(true, w, b, 0);
-    for (int16_t t : {int16_t(4), int16_t(7), int16_t(15), int16_t(17), int16_t(19), int16_t(21), int16_t(kPFStatus)})
+    for (int16_t t : {int16_t(4), int16_t(7), int16_t(15), int16_t(17), int16_t(19), int16_t(21), int16_t(kPFStatus),
+                      int16_t(32)})
       TKInitStaticText(true, w, t, 0);
-    for (int16_t e : {kPFPostFile, kPFNCFile, kPFProgramNumber, kPFSequenceStart, kPFSequenceIncrement, kPFPartCount})
+    for (int16_t e : {kPFPostFile, kPFNCFile, kPFProgramNumber, kPFSequenceStart, kPFSequenceIncrement, kPFPartCount,
+                      kPFOffsetX, kPFOffsetY, kPFOffsetZ})
       TKInitEditText(true, w, e, 0, 0, 0);
-    for (int16_t c : {kPFComments, kPFOptionalStops, kPFSelectedOps, kPFMinimizeLines, kPFMetric, kPFShowLines})
+    for (int16_t c : {kPFComments, kPFOptionalStops, kPFSelectedOps, kPFMinimizeLines, kPFMetric, kPFShowLines,
+                      kPFFixtureOffsets, kPFPartAllTools, kPFFullRetract})
       TKInitCheck(true, 0, w, c, 0);
     TKInitUserDraw(true, w, kPFProgress, 0, DrawProgress);
     TKInitList(true, 1, false, true, w, kPFOutput, 0, 0);
@@ -240,6 +281,9 @@ class CPostForm : public CDlog {
       case kPFMinimizeLines:
       case kPFMetric:
       case kPFShowLines:
+      case kPFFixtureOffsets:
+      case kPFPartAllTools:
+      case kPFFullRetract:
         TKToggleCheck(kPostFormWindow, item);
         if (item == kPFSelectedOps) bPostHasSelectedOpsChecked = On(kPFSelectedOps);
         return;
@@ -313,6 +357,13 @@ void FillPostForm(const PostingSettings& s, const PostDialogPartData& data) {
   SetText(kPFSequenceStart, std::to_string(s.StartingSequenceNumber));
   SetText(kPFSequenceIncrement, std::to_string(s.SequenceIncrement));
   SetText(kPFPartCount, std::to_string(s.MillMultiPartCount));
+  const LegacyMillMultiPartOptions& mp = s.MillMultiPartOptions;
+  TKSetItemValue(w, kPFFixtureOffsets, FixtureOffsetsOn(mp) ? 1 : 0, true);
+  TKSetItemValue(w, kPFPartAllTools, PartAllToolsOn(mp) ? 1 : 0, true);
+  TKSetItemValue(w, kPFFullRetract, FullRetractOn(mp) ? 1 : 0, true);
+  SetText(kPFOffsetX, DecimalText(mp.RepeatOffset[0]));
+  SetText(kPFOffsetY, DecimalText(mp.RepeatOffset[1]));
+  SetText(kPFOffsetZ, DecimalText(mp.RepeatOffset[2]));
   CheckPostFormItems();
 }
 
@@ -338,6 +389,14 @@ void SetUseComments(bool on) {
 }
 void SetUseOptionalTCStops(bool on) {
   if (PostFormIsOpen()) TKSetItemValue(kPostFormWindow, kPFOptionalStops, on ? 1 : 0, true);
+}
+
+void ForceMultiPartFullUp() {
+  if (!PostFormIsOpen()) return;
+  TKSetItemValue(kPostFormWindow, kPFFullRetract, 1, true);
+  if (gSettings) gSettings->MillMultiPartOptions.InterPartTraversalPlane = 1;
+  if (WindowPtr w = GetWindowOfNumber(kPostFormWindow)) ZMKXDraw1DlogItem(w, kPFFullRetract);
+  CheckPostFormItems();
 }
 
 void SetKorvanexVersion(int32_t major, int32_t minor, int32_t build) {
@@ -426,10 +485,13 @@ void CheckPostFormItems() {
   Enable(kPFPost, !running && PartCanPost());
   Enable(kPFStop, running);
   Enable(kPFSelectedOps, !running && AllowSelectedOps());
-  Enable(kPFPartCount, !running && AllowMultiPart());
+  const bool multiPart = !running && AllowMultiPart();
+  for (int16_t item : kMultiPartItems) Enable(item, multiPart);
   Enable(kPFPrint, CanPrint());
-  if (WindowPtr w = GetWindowOfNumber(kPostFormWindow))
-    for (int16_t item : {kPFPost, kPFStop, kPFSelectedOps, kPFPartCount, kPFPrint}) ZMKXDraw1DlogItem(w, item);
+  if (WindowPtr w = GetWindowOfNumber(kPostFormWindow)) {
+    for (int16_t item : {kPFPost, kPFStop, kPFSelectedOps, kPFPrint}) ZMKXDraw1DlogItem(w, item);
+    for (int16_t item : kMultiPartItems) ZMKXDraw1DlogItem(w, item);
+  }
   CheckComDialog();
 }
 
@@ -468,6 +530,7 @@ PostDialogForm PostFormHooks() {
   f.setUseOptionalTCStops = SetUseOptionalTCStops;
   f.startPosting = APIStartPosting;
   f.setVersion = SetKorvanexVersion;
+  f.forceMultiPartFullUp = ForceMultiPartFullUp;
   f.runEnded = [](bool completed) {
     if (completed) {
       SetProgressBarValue(100);

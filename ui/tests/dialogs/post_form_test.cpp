@@ -21,7 +21,11 @@
 #include "platform/quickdraw.h"
 #include "platform/resources.h"
 #include "platform/windows.h"
+#include "post/run/post_callbacks.h"
+#include "post/run/post_run_services.h"
 #include "post/run/posting_bridge.h"
+#include "post/run/posting_run.h"
+#include "post/run/run_settings.h"
 #include "services/res_access.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_values.h"
@@ -82,7 +86,7 @@ TEST_F(PostFormTest, TheBridgeShowsTheFormAndClosesIt) {
 TEST_F(PostFormTest, EveryItemLiesBelowTheTitleTheFrameKeepsInThePort) {
   SetWdefProc(0, WindowDefProc0);
   ShowPostDialog();
-  const std::vector<std::string> outside = uitest::ItemsOutsideContent(kPostFormWindow, 1, kPFTransfer, "post form");
+  const std::vector<std::string> outside = uitest::ItemsOutsideContent(kPostFormWindow, 1, kPFOffsetZ, "post form");
   ClosePostDialog();
   SetWdefProc(0, nullptr);
   EXPECT_EQ(outside, std::vector<std::string>{});
@@ -140,6 +144,93 @@ TEST_F(PostFormTest, TheSettingsGoIntoTheFormAndComeBack) {
   FillPostForm(PostingSettings{}, data);
   EXPECT_EQ(PostFormSettings()->PostProcessorFile.FullName, "/last/p.post");
   EXPECT_EQ(PostFormSettings()->OutputFiles.at(1).FullName, "/last/o.ngc");
+}
+
+// The multi-part choices: each two-way choice as a check, the offsets as the numbers they were;
+// a value the checks do not name stays as it was until its check is clicked.
+TEST_F(PostFormTest, TheMultiPartChoicesGoIntoTheFormAndComeBack) {
+  ShowPostDialog();
+  ASSERT_TRUE(PostFormIsOpen());
+  struct Case {
+    int32_t style, scope, plane;
+    double offset[3];
+    int32_t fixtureCheck, allToolsCheck, retractCheck;
+    int32_t clickedStyle, clickedScope, clickedPlane;  // after a click on each check
+  };
+  const Case cases[] = {
+      {1, 1, 1, {1.5, -2.25, 0.1}, 1, 1, 1, 2, 2, 2},
+      {2, 2, 2, {0.0, 3.0, 1e-7}, 0, 0, 0, 1, 1, 1},
+      {0, 0, 0, {7.25, 8.5, -0.75}, 0, 1, 0, 1, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    PostingSettings s;
+    s.MillMultiPartCount = 3;
+    s.MillMultiPartOptions.OutputStyle = c.style;
+    s.MillMultiPartOptions.ToolPartScope = c.scope;
+    s.MillMultiPartOptions.InterPartTraversalPlane = c.plane;
+    for (int i = 0; i < 3; ++i) s.MillMultiPartOptions.RepeatOffset[i] = c.offset[i];
+    FillPostForm(s, PostDialogPartData{});
+    EXPECT_EQ(TKGetItemValue(kPostFormWindow, kPFFixtureOffsets), c.fixtureCheck);
+    EXPECT_EQ(TKGetItemValue(kPostFormWindow, kPFPartAllTools), c.allToolsCheck);
+    EXPECT_EQ(TKGetItemValue(kPostFormWindow, kPFFullRetract), c.retractCheck);
+    const LegacyMillMultiPartOptions back = PostFormSettings()->MillMultiPartOptions;
+    EXPECT_EQ(back.OutputStyle, c.style);
+    EXPECT_EQ(back.ToolPartScope, c.scope);
+    EXPECT_EQ(back.InterPartTraversalPlane, c.plane);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(back.RepeatOffset[i], c.offset[i]) << i;
+    for (int16_t item : {kPFFixtureOffsets, kPFPartAllTools, kPFFullRetract}) PostFormItemHit(item);
+    const LegacyMillMultiPartOptions clicked = PostFormSettings()->MillMultiPartOptions;
+    EXPECT_EQ(clicked.OutputStyle, c.clickedStyle);
+    EXPECT_EQ(clicked.ToolPartScope, c.clickedScope);
+    EXPECT_EQ(clicked.InterPartTraversalPlane, c.clickedPlane);
+  }
+  // Typed offsets are taken; one that is no number keeps the offset.
+  TKSetItemText(kPostFormWindow, kPFOffsetX, "-12.5");
+  TKSetItemText(kPostFormWindow, kPFOffsetY, "4x");
+  TKSetItemText(kPostFormWindow, kPFOffsetZ, "");
+  const LegacyMillMultiPartOptions typed = PostFormSettings()->MillMultiPartOptions;
+  EXPECT_EQ(typed.RepeatOffset[0], -12.5);
+  EXPECT_EQ(typed.RepeatOffset[1], 8.5);
+  EXPECT_EQ(typed.RepeatOffset[2], -0.75);
+}
+
+// The choices follow AllowMultiPart as the parts count does.
+int32_t RefuseMultiPart(void*) { return 1; }
+
+TEST_F(PostFormTest, TheMultiPartChoicesAreDisabledWhileAPlugInRefusesMultipleParts) {
+  ShowPostDialog();
+  ASSERT_TRUE(PostFormIsOpen());
+  const int16_t items[] = {kPFPartCount, kPFFixtureOffsets, kPFPartAllTools, kPFFullRetract,
+                           kPFOffsetX,   kPFOffsetY,        kPFOffsetZ};
+  for (int16_t item : items) EXPECT_TRUE(TKIsItemEnabled(kPostFormWindow, item)) << item;
+  ASSERT_TRUE(AddPostCallBack(8, RefuseMultiPart));
+  CheckPostability();
+  for (int16_t item : items) EXPECT_FALSE(TKIsItemEnabled(kPostFormWindow, item)) << item;
+  EXPECT_TRUE(TKIsItemEnabled(kPostFormWindow, kPFComments));
+  RemovePostCallBack(8, RefuseMultiPart);
+  CheckPostability();
+  for (int16_t item : items) EXPECT_TRUE(TKIsItemEnabled(kPostFormWindow, item)) << item;
+}
+
+// A run's start that forces a full retract between parts (the run's settings set to it, then
+// the multi-part emulation told) turns the open form's choice on, and the form's settings keep it.
+TEST_F(PostFormTest, AForcedFullRetractTurnsTheFormsChoiceOn) {
+  SetForceMPFullUpHandler(ForceMutliPartFullRetract);
+  ShowPostDialog();
+  ASSERT_TRUE(PostFormIsOpen());
+  PostingSettings s;
+  s.MillMultiPartCount = 2;
+  s.MillMultiPartOptions.InterPartTraversalPlane = 2;
+  FillPostForm(s, PostDialogPartData{});
+  ASSERT_EQ(TKGetItemValue(kPostFormWindow, kPFFullRetract), 0);
+  PostSettings = std::make_shared<PostingSettings>(s);
+  ForceMillMultiPartFullRetract();
+  EXPECT_EQ(PostSettings->MillMultiPartOptions.InterPartTraversalPlane, 1);
+  EXPECT_EQ(TKGetItemValue(kPostFormWindow, kPFFullRetract), 1);
+  EXPECT_EQ(PostFormSettings()->MillMultiPartOptions.InterPartTraversalPlane, 1);
+  PostSettings.reset();
+  SetForceMPFullUpHandler(nullptr);
 }
 
 TEST_F(PostFormTest, WithoutAPartThatCanPostPostIsDisabledAndRefused) {
