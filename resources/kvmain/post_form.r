@@ -10,7 +10,7 @@
 # part in X, Y and Z with its label.
 
 resource 'DLOG' (6040, "Post") {
-	{90, 140, 506, 612},
+	{90, 140, 442, 840},
 	movableDBoxProc,
 	invisible,
 	goAway,
@@ -23,19 +23,19 @@ resource 'DLOG' (6040, "Post") {
 resource 'DITL' (6040, "Post") {
 	{	/* array DITLarray: 35 elements */
 		/* [1] */
-		{384, 380, 404, 460},
+		{320, 608, 340, 688},
 		Button {
 			enabled,
 			"Post"
 		},
 		/* [2] */
-		{384, 290, 404, 370},
+		{320, 518, 340, 598},
 		Button {
 			enabled,
 			"Stop"
 		},
 		/* [3] */
-		{384, 12, 404, 92},
+		{320, 12, 340, 92},
 		Button {
 			enabled,
 			"Close"
@@ -47,13 +47,13 @@ resource 'DITL' (6040, "Post") {
 			"Post definition:"
 		},
 		/* [5] */
-		{34, 116, 50, 378},
+		{34, 116, 50, 606},
 		EditText {
 			enabled,
 			""
 		},
 		/* [6] */
-		{32, 386, 52, 460},
+		{32, 614, 52, 688},
 		Button {
 			enabled,
 			"Browse..."
@@ -65,13 +65,13 @@ resource 'DITL' (6040, "Post") {
 			"NC file:"
 		},
 		/* [8] */
-		{62, 116, 78, 378},
+		{62, 116, 78, 606},
 		EditText {
 			enabled,
 			""
 		},
 		/* [9] */
-		{60, 386, 80, 460},
+		{60, 614, 80, 688},
 		Button {
 			enabled,
 			"Browse..."
@@ -155,18 +155,18 @@ resource 'DITL' (6040, "Post") {
 			""
 		},
 		/* [23] */
-		{278, 12, 292, 460},
+		{214, 12, 228, 688},
 		UserItem {
 			enabled
 		},
 		/* [24] */
-		{296, 12, 312, 460},
+		{232, 12, 248, 688},
 		StaticText {
 			disabled,
 			""
 		},
 		/* [25] */
-		{316, 12, 376, 460},
+		{252, 12, 312, 688},
 		UserItem {
 			enabled
 		},
@@ -177,55 +177,55 @@ resource 'DITL' (6040, "Post") {
 			"Show the output lines"
 		},
 		/* [27] */
-		{384, 104, 404, 184},
+		{320, 104, 340, 184},
 		Button {
 			enabled,
 			"Print"
 		},
 		/* [28] */
-		{384, 196, 404, 276},
+		{320, 196, 340, 276},
 		Button {
 			enabled,
 			"Transfer"
 		},
 		/* [29] */
-		{188, 244, 204, 460},
+		{92, 476, 108, 688},
 		CheckBox {
 			enabled,
 			"Work fixture offsets"
 		},
 		/* [30] */
-		{208, 244, 224, 460},
+		{112, 476, 128, 688},
 		CheckBox {
 			enabled,
 			"One part with all its tools"
 		},
 		/* [31] */
-		{228, 244, 244, 460},
+		{132, 476, 148, 688},
 		CheckBox {
 			enabled,
 			"Full retract between parts"
 		},
 		/* [32] */
-		{252, 12, 268, 236},
+		{156, 476, 172, 688},
 		StaticText {
 			disabled,
-			"Offset between parts (X, Y, Z):"
+			"Part offset X, Y, Z:"
 		},
 		/* [33] */
-		{252, 244, 268, 310},
+		{180, 476, 196, 540},
 		EditText {
 			enabled,
 			""
 		},
 		/* [34] */
-		{252, 319, 268, 385},
+		{180, 548, 196, 612},
 		EditText {
 			enabled,
 			""
 		},
 		/* [35] */
-		{252, 394, 268, 460},
+		{180, 620, 196, 688},
 		EditText {
 			enabled,
 			""
