@@ -4,7 +4,9 @@
 
 #include "app/actions_palette.h"
 #include "app/event_pending.h"
+#include "plugins/api/api_app_info.h"
 #include "post/run/post_callbacks.h"
+#include "post/run/post_run_services.h"
 #include "post/run/posting_bridge.h"
 #include "ui/dialogs/post_form.h"
 
@@ -20,6 +22,12 @@ bool PostFormIdleStep(const char* name) {
 
 void InstallPostForm() {
   SetPostDialogForm(PostFormHooks());
+  // The form shows the program's version; a run's start that forces a full retract between
+  // parts turns the form's choice on as well.
+  PostBridgeHooks bridge = GetPostBridgeHooks();
+  bridge.programVersion = qv_GetAPIVersion;
+  SetPostBridgeHooks(bridge);
+  SetForceMPFullUpHandler(ForceMutliPartFullRetract);
   RegisterIdleStepHandler(PostFormIdleStep);
   // The actions palette's posting item: a plug-in's callback of event 11 answering anything but
   // 0 takes the item over, and the form stays closed.

@@ -310,7 +310,7 @@ TEST_F(FileDialogX11, ThePostingFormsBrowseRunsTheDrawnDialogInTheWindow) {
   SetPostDialogForm(PostFormHooks());
   ShowPostDialog();
   ASSERT_TRUE(PostFormIsOpen());
-  SetPostFile((dir_ / "posts" / "fanuc-mill.post").string());
+  LoadPostForm((dir_ / "posts" / "fanuc-mill.post").string());
   bool listed = false;
   std::thread hand([&] {
     listed = WaitFor([](const Shown& s) {

@@ -211,6 +211,36 @@ TEST_F(PrintingTest, PageRangesAndCopiesOfTheNCFile) {
   EXPECT_TRUE(Alerts().empty());
 }
 
+// While the posting form is up (and no run holds its settings) the NC file printed is the one
+// its NC field names once it exists, else the one it last posted.
+std::shared_ptr<PostingSettings> gOpenFormSettings;
+
+TEST_F(PrintingTest, WithThePostingFormUpItsNCFileIsPrinted) {
+  const std::string formNC = dir_ + "/form.nc";
+  std::ofstream(formNC, std::ios::binary) << "N7 FORM\r\n";
+  const std::string lastNC = WriteNC(2);  // "N1", "N2"
+  gOpenFormSettings = std::make_shared<PostingSettings>();
+  gOpenFormSettings->LastPostedOutputFile = lastNC;
+  PostDialogForm form;
+  form.isUp = [] { return true; };
+  form.settings = [] { return gOpenFormSettings; };
+  SetPostDialogForm(form);
+  const struct {
+    std::string field, firstLine;
+  } cases[] = {{formNC, "N7 FORM"}, {dir_ + "/not-written.nc", "N1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    gOpenFormSettings->OutputFiles[1] = PostFileInfo::FromPath(c.field);
+    ClearPrintRecords();
+    DoPrint(kPrintNCFile);
+    ASSERT_FALSE(PrintedPages().empty());
+    ASSERT_FALSE(PrintedPages()[0].texts.empty());
+    EXPECT_EQ(PrintedPages()[0].texts[0].utf8, c.firstLine);
+  }
+  SetPostDialogForm(PostDialogForm{});
+  gOpenFormSettings.reset();
+}
+
 TEST_F(PrintingTest, LongLinesContinueAndControlCharactersBecomeBlanks) {
   const std::string longLine(520, 'x');
   const std::string path = dir_ + "/part.nc";

@@ -47,6 +47,8 @@ int32_t qv_DoPosting(int32_t skipCallBacks) {
   // The start hands the run to the idle loop; this call has run it to its end already, and the
   // idle loop must not end it a second time.
   bPostIsProcessing = false;
+  // An open form that started the run shows its end as the idle loop's end would.
+  PostDialogRunEnded();
   return bPostFailed ? -2 : 0;
 }
 

@@ -57,8 +57,8 @@ struct PostCommentPrefs {
 };
 PostCommentPrefs LoadCommentPrefs();  // the user defaults' initial record
 // The switch to traversing fully up between parts, after the run set the settings' inter-part
-// traversal to a full retract: the open posting dialog's handler takes it (the dialog installs
-// it; null when it closes); without a dialog there is nothing more to switch.
+// traversal to a full retract: the handler (the posting bridge's, installed at start-up) passes
+// it to an open posting dialog; without a dialog there is nothing more to switch.
 void SetForceMPFullUpHandler(void (*handler)());
 void ForceMPFullUp();
 // The operations synchronised with an operation instance (synchronisation kind 8), each with

@@ -116,6 +116,14 @@ const PostFileInfo* MainOutput(const PostingSettings& s) {
   return it == s.OutputFiles.end() ? nullptr : &it->second;
 }
 
+// The open form's own settings object; none while it is closed.
+std::shared_ptr<PostingSettings> FormSettings() {
+  if (!gForm.settings || !gForm.isUp || !gForm.isUp()) return nullptr;
+  return gForm.settings();
+}
+
+bool FormIsUp() { return gForm.isUp && gForm.isUp(); }
+
 bool StartRun(std::shared_ptr<PostingSettings> settings, bool skipCallBacks) {
   if (!InitPost(std::move(settings), skipCallBacks)) {
     KillPosting();
@@ -309,7 +317,10 @@ void SetPosDialogPrefsPath() {
 const std::string& PostDialogPrefsFolder() { return gPrefsFolder; }
 
 bool GetSettings(std::shared_ptr<PostingSettings>& out) {
-  // With the dialog up its own settings object would be handed out here (result false).
+  if (std::shared_ptr<PostingSettings> own = FormSettings()) {
+    out = std::move(own);
+    return false;
+  }
   out = LoadPostDialogSettings();
   trPostProgram rec{};
   const bool fromPart = ReadPartPostDefaults(&rec);
@@ -366,6 +377,11 @@ void RememberFileLoc(int32_t slot, const std::string& path) {
 }
 
 void SetPostProcessorFile(const std::string& path) {
+  // The open form takes the file into its field; Post keeps it.
+  if (FormIsUp() && gForm.loadPost) {
+    gForm.loadPost(path);
+    return;
+  }
   std::shared_ptr<PostingSettings> s;
   const bool fromPart = GetSettings(s);
   s->PostProcessorFile = PostFileInfo::FromPath(path);
@@ -374,6 +390,10 @@ void SetPostProcessorFile(const std::string& path) {
 }
 
 void SetPostOutputFile(const std::string& path) {
+  if (FormIsUp() && gForm.setNCFile) {
+    gForm.setNCFile(path);
+    return;
+  }
   std::shared_ptr<PostingSettings> s;
   const bool fromPart = GetSettings(s);
   s->OutputFiles.clear();
@@ -383,6 +403,10 @@ void SetPostOutputFile(const std::string& path) {
 }
 
 void SetUsePostComments(bool on) {
+  if (FormIsUp() && gForm.setUseComments) {
+    gForm.setUseComments(on);
+    return;
+  }
   std::shared_ptr<PostingSettings> s;
   const bool fromPart = GetSettings(s);
   s->UseComments = on;
@@ -390,14 +414,24 @@ void SetUsePostComments(bool on) {
 }
 
 void SetUsePostOptionalStopsAtTC(bool on) {
+  if (FormIsUp() && gForm.setUseOptionalTCStops) {
+    gForm.setUseOptionalTCStops(on);
+    return;
+  }
   std::shared_ptr<PostingSettings> s;
   const bool fromPart = GetSettings(s);
   s->TCOptionalStops = on;
   SaveSettings(s, fromPart);
 }
 
+// The run's files first, then the open form's (the file its settings name when it exists, else
+// the one it last posted), then the part's remembered ones.
 std::string GetPostProcessorFile() {
   if (PostSettings) return PostSettings->PostProcessorFile.FullName;
+  if (const std::shared_ptr<PostingSettings> own = FormSettings()) {
+    const PostFileInfo& post = own->PostProcessorFile;
+    return !post.FullName.empty() && post.Exists() ? post.FullName : own->LastPostedFormFile;
+  }
   return GetFileLocFilePath(kMillPostSlot);
 }
 
@@ -405,6 +439,10 @@ std::string GetPostOutputFile() {
   if (PostSettings) {
     const PostFileInfo* out = MainOutput(*PostSettings);
     return out ? out->FullName : std::string();
+  }
+  if (const std::shared_ptr<PostingSettings> own = FormSettings()) {
+    const PostFileInfo* out = MainOutput(*own);
+    return out && !out->FullName.empty() && out->Exists() ? out->FullName : own->LastPostedOutputFile;
   }
   return GetFileLocFilePath(kProgramFileSlot);
 }
@@ -417,6 +455,12 @@ bool StartPostingFromAPI(const std::string& postPath, const std::string& ncPath,
   s->PostProcessorFile = PostFileInfo::FromPath(postPath);
   s->OutputFiles.clear();
   s->OutputFiles[1] = PostFileInfo::FromPath(ncPath);
+  // The open form posts what its fields show, with its own checks (its Post).
+  if (FormIsUp() && gForm.startPosting) {
+    if (gForm.loadPost) gForm.loadPost(postPath);
+    if (gForm.setNCFile) gForm.setNCFile(ncPath);
+    return gForm.startPosting();
+  }
   if (IsScript()) {
     s->SelectedOps = false;
     bPostHasSelectedOpsChecked = false;
@@ -428,6 +472,14 @@ bool StartPostingFromAPI(const std::string& postPath, const std::string& ncPath,
 bool StartPostingFromAPI(bool skipCallBacks) {
   std::shared_ptr<PostingSettings> s;
   GetSettings(s);
+  if (FormIsUp() && gForm.startPosting) {
+    const std::string post = s->PostProcessorFile.FullName;
+    const PostFileInfo* out = MainOutput(*s);
+    const std::string nc = out ? out->FullName : std::string();
+    if (gForm.loadPost) gForm.loadPost(post);
+    if (gForm.setNCFile) gForm.setNCFile(nc);
+    return gForm.startPosting();
+  }
   s->PostProcessorFile = PostFileInfo::FromPath(GetFileLocFilePath(kMillPostSlot));
   s->OutputFiles.clear();
   s->OutputFiles[1] = PostFileInfo::FromPath(GetFileLocFilePath(kProgramFileSlot));
@@ -438,7 +490,7 @@ bool StartPostingFromAPI(bool skipCallBacks) {
 
 void SetPostDialogForm(const PostDialogForm& form) { gForm = form; }
 
-bool PostDialogIsUp() { return gForm.isUp && gForm.isUp(); }
+bool PostDialogIsUp() { return FormIsUp(); }
 bool PostDialogIsActive() { return PostDialogIsUp() && bPostIsProcessing; }
 
 void ShowPostDialog() {
@@ -446,7 +498,12 @@ void ShowPostDialog() {
     KvLogInfo("posting dialog: no form to show");
     return;
   }
+  const bool wasUp = PostDialogIsUp();
   gForm.show();
+  // A form just made is told the program's version.
+  if (wasUp || !PostDialogIsUp() || !gForm.setVersion || !gHooks.programVersion) return;
+  int32_t version[3] = {0, 0, 0};
+  if (gHooks.programVersion(version) == 0) gForm.setVersion(version[0], version[1], version[2]);
 }
 
 void ClosePostDialog() {
@@ -477,7 +534,7 @@ bool CanPrintPostOutput() {
   return !out.empty() && PostFileInfo::FromPath(out).Exists();
 }
 void ForceMutliPartFullRetract() {
-  if (PostDialogIsUp() && gForm.refresh) gForm.refresh();
+  if (PostDialogIsUp() && gForm.forceMultiPartFullUp) gForm.forceMultiPartFullUp();
 }
 
 std::optional<int32_t> PostProgressBarValue(int32_t done, int32_t total) {

@@ -73,8 +73,8 @@ void SavePostDialogSettings(const PostingSettings& settings);
 void SetPosDialogPrefsPath();
 const std::string& PostDialogPrefsFolder();
 
-// The dialog's settings (no dialog: the stored ones with the part's record over them); true
-// when the part's record was used.
+// The dialog's settings: while the form is up its own settings object (false); else the stored
+// ones with the part's record over them, true when the record was used.
 bool GetSettings(std::shared_ptr<PostingSettings>& out);
 void SaveSettings(std::shared_ptr<PostingSettings> settings, bool alsoPart);
 trPostProgram GetAPIPostSettings();
@@ -97,9 +97,11 @@ std::string GetPostOutputFile();
 // ---- Runs from the plug-in interface and scripts ----------------------------------------------
 
 // Starts a run of the post with the NC file; false (and no run) when the post file does not
-// exist or the run could not start (what it left is killed).
+// exist or the run could not start (what it left is killed). While the form is up the files go
+// into its fields and its Post starts the run.
 bool StartPostingFromAPI(const std::string& postPath, const std::string& ncPath, bool skipCallBacks);
-// The same with the part's remembered post and NC file.
+// The same with the part's remembered post and NC file; while the form is up with the files
+// its settings name.
 bool StartPostingFromAPI(bool skipCallBacks);
 
 // ---- The dialog -------------------------------------------------------------------------------
@@ -110,6 +112,11 @@ bool StartPostingFromAPI(bool skipCallBacks);
 // selected operations, the communication button); runEnded tells it a run is over (completed:
 // it ran to its end, else it was stopped or failed); loadSettings shows new settings in its items
 // (the part's posting defaults set from outside while it is up).
+// While it is up the form is where the choices live: settings hands out its own settings object
+// (what its items show); loadPost and setNCFile put a post definition and an NC file in its
+// fields, setUseComments and setUseOptionalTCStops its checks; startPosting is its Post (false
+// when no run started); forceMultiPartFullUp turns its full-retract choice between parts on;
+// setVersion gives it the program's version (major, minor, build).
 struct PostDialogForm {
   bool (*isUp)() = nullptr;
   void (*show)() = nullptr;
@@ -120,6 +127,14 @@ struct PostDialogForm {
   void (*refresh)() = nullptr;
   void (*runEnded)(bool completed) = nullptr;
   void (*loadSettings)(const PostingSettings& settings) = nullptr;
+  std::shared_ptr<PostingSettings> (*settings)() = nullptr;
+  void (*loadPost)(const std::string& path) = nullptr;
+  void (*setNCFile)(const std::string& path) = nullptr;
+  void (*setUseComments)(bool on) = nullptr;
+  void (*setUseOptionalTCStops)(bool on) = nullptr;
+  bool (*startPosting)() = nullptr;
+  void (*forceMultiPartFullUp)() = nullptr;
+  void (*setVersion)(int32_t major, int32_t minor, int32_t build) = nullptr;
 };
 void SetPostDialogForm(const PostDialogForm& form);
 
@@ -172,11 +187,14 @@ void UpdatePartData(const PostDialogPartData& data);
 void SelfClose();
 
 // Hooks the higher layers fill: the communication window, printing, the selected operation
-// count. Empty: nothing is opened or printed, 0 operations.
+// count, the program's version. Empty: nothing is opened or printed, 0 operations.
+// programVersion: the program's version as three integers, 0 when read (none: the form is
+// given no version).
 struct PostBridgeHooks {
   void (*showCommunication)() = nullptr;
   void (*printOutputFile)(const std::string& path) = nullptr;
   int32_t (*selectedOpCount)() = nullptr;
+  int32_t (*programVersion)(int32_t* version3) = nullptr;
 };
 void SetPostBridgeHooks(const PostBridgeHooks& hooks);
 const PostBridgeHooks& GetPostBridgeHooks();

@@ -4,10 +4,13 @@
 # numbers, 14 metric output; 15 to 22 the program number, the sequence start and increment and
 # the multi-part count with their labels; 23 the progress bar, 24 the run's state, 25 the
 # output lines, 26 the check that shows them; 27 Print (the NC file) and 28 Transfer (the
-# communication window).
+# communication window); the multi-part choices: the checks 29 work fixture offsets (else
+# equally spaced parts), 30 one part with all its tools (else one tool on all parts), 31 a full
+# retract between parts (else at the exit clearance plane), and 32 to 35 the offset from part to
+# part in X, Y and Z with its label.
 
 resource 'DLOG' (6040, "Post") {
-	{90, 140, 442, 612},
+	{90, 140, 442, 840},
 	movableDBoxProc,
 	invisible,
 	goAway,
@@ -18,15 +21,15 @@ resource 'DLOG' (6040, "Post") {
 };
 
 resource 'DITL' (6040, "Post") {
-	{	/* array DITLarray: 28 elements */
+	{	/* array DITLarray: 35 elements */
 		/* [1] */
-		{320, 380, 340, 460},
+		{320, 608, 340, 688},
 		Button {
 			enabled,
 			"Post"
 		},
 		/* [2] */
-		{320, 290, 340, 370},
+		{320, 518, 340, 598},
 		Button {
 			enabled,
 			"Stop"
@@ -44,13 +47,13 @@ resource 'DITL' (6040, "Post") {
 			"Post definition:"
 		},
 		/* [5] */
-		{34, 116, 50, 378},
+		{34, 116, 50, 606},
 		EditText {
 			enabled,
 			""
 		},
 		/* [6] */
-		{32, 386, 52, 460},
+		{32, 614, 52, 688},
 		Button {
 			enabled,
 			"Browse..."
@@ -62,13 +65,13 @@ resource 'DITL' (6040, "Post") {
 			"NC file:"
 		},
 		/* [8] */
-		{62, 116, 78, 378},
+		{62, 116, 78, 606},
 		EditText {
 			enabled,
 			""
 		},
 		/* [9] */
-		{60, 386, 80, 460},
+		{60, 614, 80, 688},
 		Button {
 			enabled,
 			"Browse..."
@@ -152,18 +155,18 @@ resource 'DITL' (6040, "Post") {
 			""
 		},
 		/* [23] */
-		{214, 12, 228, 460},
+		{214, 12, 228, 688},
 		UserItem {
 			enabled
 		},
 		/* [24] */
-		{232, 12, 248, 460},
+		{232, 12, 248, 688},
 		StaticText {
 			disabled,
 			""
 		},
 		/* [25] */
-		{252, 12, 312, 460},
+		{252, 12, 312, 688},
 		UserItem {
 			enabled
 		},
@@ -184,6 +187,48 @@ resource 'DITL' (6040, "Post") {
 		Button {
 			enabled,
 			"Transfer"
+		},
+		/* [29] */
+		{92, 476, 108, 688},
+		CheckBox {
+			enabled,
+			"Work fixture offsets"
+		},
+		/* [30] */
+		{112, 476, 128, 688},
+		CheckBox {
+			enabled,
+			"One part with all its tools"
+		},
+		/* [31] */
+		{132, 476, 148, 688},
+		CheckBox {
+			enabled,
+			"Full retract between parts"
+		},
+		/* [32] */
+		{156, 476, 172, 688},
+		StaticText {
+			disabled,
+			"Part offset X, Y, Z:"
+		},
+		/* [33] */
+		{180, 476, 196, 540},
+		EditText {
+			enabled,
+			""
+		},
+		/* [34] */
+		{180, 548, 196, 612},
+		EditText {
+			enabled,
+			""
+		},
+		/* [35] */
+		{180, 620, 196, 688},
+		EditText {
+			enabled,
+			""
 		}
 	}
 };

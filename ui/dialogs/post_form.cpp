@@ -1,6 +1,8 @@
 #include "ui/dialogs/post_form.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +10,7 @@
 #include "document/partio/file_dialogs.h"
 #include "platform/dialogs.h"
 #include "platform/quickdraw.h"
+#include "platform/toolbox_util.h"
 #include "platform/windows.h"
 #include "post/run/posting_run.h"
 #include "services/alerts.h"
@@ -21,11 +24,18 @@
 namespace {
 
 constexpr size_t kOutputLinesKept = 500;  // the side bar shows the run's last lines
+constexpr int16_t kMultiPartItems[] = {kPFPartCount, kPFFixtureOffsets, kPFPartAllTools, kPFFullRetract,
+                                       kPFOffsetX,   kPFOffsetY,        kPFOffsetZ};
 
 int32_t gProgress = -1;
 std::vector<std::string> gLines;
 std::string gStatus;
 PostDialogPartData gPartData;
+// The form's own settings object: what its items show is read into it whenever it is asked for,
+// and what the items do not show (the last posted files) lives on in it.
+std::shared_ptr<PostingSettings> gSettings;
+int32_t gVersion[3] = {0, 0, 0};
+bool gHasVersion = false;
 
 class CPostForm;
 CPostForm* gForm = nullptr;
@@ -67,6 +77,34 @@ uint64_t Number(int16_t item, uint64_t fallback) {
   if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos) return fallback;
   return std::strtoull(t.c_str(), nullptr, 10);
 }
+
+// An offset field: its number, or the fallback when it holds none.
+double Decimal(int16_t item, double fallback) {
+  const std::string t = Text(item);
+  if (t.empty()) return fallback;
+  char* end = nullptr;
+  const double v = std::strtod(t.c_str(), &end);
+  return (end && *end == '\0' && std::isfinite(v)) ? v : fallback;
+}
+
+// The shortest text that reads back as the same number: showing the form changes no offset.
+std::string DecimalText(double v) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+// A two-way choice shown as a check: the value stays as it was while the check shows it,
+// else the check's value.
+int32_t Choice(bool on, int32_t onValue, int32_t offValue, int32_t was, bool wasShownOn) {
+  if (on == wasShownOn) return was;
+  return on ? onValue : offValue;
+}
+
+// The value each multi-part check shows on.
+bool FixtureOffsetsOn(const LegacyMillMultiPartOptions& mp) { return mp.OutputStyle == 1; }
+bool PartAllToolsOn(const LegacyMillMultiPartOptions& mp) { return mp.ToolPartScope != 2; }
+bool FullRetractOn(const LegacyMillMultiPartOptions& mp) { return mp.InterPartTraversalPlane == 1; }
 
 void SetText(int16_t item, const std::string& text) {
   TKSetItemText(kPostFormWindow, item, text.c_str());
@@ -110,6 +148,52 @@ std::string Joined(const char* folder, const char* name) {
   return f + name;
 }
 
+// The title: the form's own, then the program's version once it is known.
+std::string TitleText() {
+  std::string title = "Post";
+  if (gHasVersion)
+    title += " (Korvanex " + std::to_string(gVersion[0]) + "." + std::to_string(gVersion[1]) + "." +
+             std::to_string(gVersion[2]) + ")";
+  return title;
+}
+
+void ShowTitle() {
+  WindowPtr w = GetWindowOfNumber(kPostFormWindow);
+  if (!w) return;
+  Str255 title;
+  c2pstrcpy(title, TitleText().c_str());
+  SetWTitle(w, title);
+}
+
+// The items into the form's settings object.
+void ReadItems(PostingSettings& s) {
+  s.PostProcessorFile = PostFileInfo::FromPath(Text(kPFPostFile));
+  s.OutputFiles.clear();
+  s.OutputFiles[1] = PostFileInfo::FromPath(Text(kPFNCFile));
+  s.UseComments = On(kPFComments);
+  s.TCOptionalStops = On(kPFOptionalStops);
+  s.SelectedOps = On(kPFSelectedOps);
+  s.MinimizeLineNumbers = On(kPFMinimizeLines);
+  s.OutputInMetric = On(kPFMetric);
+  s.ShowTextSidebar = On(kPFShowLines);
+  s.StartingProgramNumber = Number(kPFProgramNumber, s.StartingProgramNumber);
+  s.StartingSequenceNumber = Number(kPFSequenceStart, s.StartingSequenceNumber);
+  s.SequenceIncrement = Number(kPFSequenceIncrement, s.SequenceIncrement);
+  s.MillMultiPartCount = int32_t(std::min<uint64_t>(Number(kPFPartCount, uint64_t(std::max(s.MillMultiPartCount, 1))), 999));
+  auto& mp = s.MillMultiPartOptions;
+  mp.OutputStyle = Choice(On(kPFFixtureOffsets), 1, 2, mp.OutputStyle, FixtureOffsetsOn(mp));
+  mp.ToolPartScope = Choice(On(kPFPartAllTools), 1, 2, mp.ToolPartScope, PartAllToolsOn(mp));
+  mp.InterPartTraversalPlane = Choice(On(kPFFullRetract), 1, 2, mp.InterPartTraversalPlane, FullRetractOn(mp));
+  const int16_t offsets[3] = {kPFOffsetX, kPFOffsetY, kPFOffsetZ};
+  for (int i = 0; i < 3; ++i) mp.RepeatOffset[i] = Decimal(offsets[i], mp.RepeatOffset[i]);
+}
+
+// The bridge's view of the form's settings: none until the form holds some.
+std::shared_ptr<PostingSettings> OwnSettings() {
+  if (!PostFormIsOpen() || !gSettings) return nullptr;
+  return PostFormSettings();
+}
+
 // Browse for the post definition: the open dialog with the post files' filter.
 void BrowsePost() {
   const FileDialogEntries& e = GetFileDialogEntries();
@@ -123,7 +207,7 @@ void BrowsePost() {
   if (e.doOpenBasic("Choose the Post", folder, name, "Post Files (*.post)|*.post|", &index, nullptr, 0,
                     DialogPositionHook) == 0 &&
       name[0])
-    SetPostFile(Joined(folder, name));
+    LoadPostForm(Joined(folder, name));
 }
 
 // Browse for the NC file: the save dialog with the NC files' extension.
@@ -151,11 +235,14 @@ class CPostForm : public CDlog {
     const int16_t w = kPostFormWindow;
     for (int16_t b : {kPFPost, kPFStop, kPFClose, kPFPostBrowse, kPFNCBrowse, kPFPrint, kPFTransfer})
       TKInitTextButton(true, w, b, 0);
-    for (int16_t t : {int16_t(4), int16_t(7), int16_t(15), int16_t(17), int16_t(19), int16_t(21), int16_t(kPFStatus)})
+    for (int16_t t : {int16_t(4), int16_t(7), int16_t(15), int16_t(17), int16_t(19), int16_t(21), int16_t(kPFStatus),
+                      int16_t(32)})
       TKInitStaticText(true, w, t, 0);
-    for (int16_t e : {kPFPostFile, kPFNCFile, kPFProgramNumber, kPFSequenceStart, kPFSequenceIncrement, kPFPartCount})
+    for (int16_t e : {kPFPostFile, kPFNCFile, kPFProgramNumber, kPFSequenceStart, kPFSequenceIncrement, kPFPartCount,
+                      kPFOffsetX, kPFOffsetY, kPFOffsetZ})
       TKInitEditText(true, w, e, 0, 0, 0);
-    for (int16_t c : {kPFComments, kPFOptionalStops, kPFSelectedOps, kPFMinimizeLines, kPFMetric, kPFShowLines})
+    for (int16_t c : {kPFComments, kPFOptionalStops, kPFSelectedOps, kPFMinimizeLines, kPFMetric, kPFShowLines,
+                      kPFFixtureOffsets, kPFPartAllTools, kPFFullRetract})
       TKInitCheck(true, 0, w, c, 0);
     TKInitUserDraw(true, w, kPFProgress, 0, DrawProgress);
     TKInitList(true, 1, false, true, w, kPFOutput, 0, 0);
@@ -194,6 +281,9 @@ class CPostForm : public CDlog {
       case kPFMinimizeLines:
       case kPFMetric:
       case kPFShowLines:
+      case kPFFixtureOffsets:
+      case kPFPartAllTools:
+      case kPFFullRetract:
         TKToggleCheck(kPostFormWindow, item);
         if (item == kPFSelectedOps) bPostHasSelectedOpsChecked = On(kPFSelectedOps);
         return;
@@ -220,14 +310,17 @@ bool OpenPostForm() {
     delete form;
     return false;
   }
-  gForm = form;
   gProgress = -1;
   gLines.clear();
   gStatus.clear();
+  gSettings.reset();
+  // The stored settings and the part's record, read before the form counts as up.
   std::shared_ptr<PostingSettings> s;
   GetSettings(s);
+  gForm = form;
   SetPartData(*GetPostDialogPartData());
   LoadGUIForPart(*s);
+  ShowTitle();
   form->Open();
   form->Select();
   DrawDialog(GetWindowOfNumber(kPostFormWindow));
@@ -239,11 +332,13 @@ void ClosePostForm() {
   if (!gForm) return;
   CPostForm* f = gForm;
   gForm = nullptr;
+  gSettings.reset();
   delete f;
 }
 
-void LoadPostForm(const PostingSettings& s, const PostDialogPartData& data) {
+void FillPostForm(const PostingSettings& s, const PostDialogPartData& data) {
   if (!PostFormIsOpen()) return;
+  gSettings = std::make_shared<PostingSettings>(s);
   std::string post = s.PostProcessorFile.FullName;
   if (post.empty()) post = data.LastUsedPost;
   std::string nc;
@@ -262,35 +357,62 @@ void LoadPostForm(const PostingSettings& s, const PostDialogPartData& data) {
   SetText(kPFSequenceStart, std::to_string(s.StartingSequenceNumber));
   SetText(kPFSequenceIncrement, std::to_string(s.SequenceIncrement));
   SetText(kPFPartCount, std::to_string(s.MillMultiPartCount));
+  const LegacyMillMultiPartOptions& mp = s.MillMultiPartOptions;
+  TKSetItemValue(w, kPFFixtureOffsets, FixtureOffsetsOn(mp) ? 1 : 0, true);
+  TKSetItemValue(w, kPFPartAllTools, PartAllToolsOn(mp) ? 1 : 0, true);
+  TKSetItemValue(w, kPFFullRetract, FullRetractOn(mp) ? 1 : 0, true);
+  SetText(kPFOffsetX, DecimalText(mp.RepeatOffset[0]));
+  SetText(kPFOffsetY, DecimalText(mp.RepeatOffset[1]));
+  SetText(kPFOffsetZ, DecimalText(mp.RepeatOffset[2]));
   CheckPostFormItems();
 }
 
 void SetPartData(const PostDialogPartData& data) { gPartData = data; }
 
-void LoadGUIForPart(const PostingSettings& settings) { LoadPostForm(settings, gPartData); }
+void LoadGUIForPart(const PostingSettings& settings) { FillPostForm(settings, gPartData); }
 
 std::shared_ptr<PostingSettings> PostFormSettings() {
-  std::shared_ptr<PostingSettings> s;
-  GetSettings(s);
-  if (!PostFormIsOpen()) return s;
-  s->PostProcessorFile = PostFileInfo::FromPath(Text(kPFPostFile));
-  s->OutputFiles.clear();
-  s->OutputFiles[1] = PostFileInfo::FromPath(Text(kPFNCFile));
-  s->UseComments = On(kPFComments);
-  s->TCOptionalStops = On(kPFOptionalStops);
-  s->SelectedOps = On(kPFSelectedOps);
-  s->MinimizeLineNumbers = On(kPFMinimizeLines);
-  s->OutputInMetric = On(kPFMetric);
-  s->ShowTextSidebar = On(kPFShowLines);
-  s->StartingProgramNumber = Number(kPFProgramNumber, s->StartingProgramNumber);
-  s->StartingSequenceNumber = Number(kPFSequenceStart, s->StartingSequenceNumber);
-  s->SequenceIncrement = Number(kPFSequenceIncrement, s->SequenceIncrement);
-  s->MillMultiPartCount = int32_t(std::min<uint64_t>(Number(kPFPartCount, uint64_t(std::max(s->MillMultiPartCount, 1))), 999));
-  return s;
+  if (!PostFormIsOpen() || !gSettings) {
+    std::shared_ptr<PostingSettings> s;
+    GetSettings(s);
+    return s;
+  }
+  ReadItems(*gSettings);
+  return gSettings;
 }
 
+void LoadPostForm(const std::string& path) { SetText(kPFPostFile, path); }
 void SetNCFFile(const std::string& path) { SetText(kPFNCFile, path); }
-void SetPostFile(const std::string& path) { SetText(kPFPostFile, path); }
+
+void SetUseComments(bool on) {
+  if (PostFormIsOpen()) TKSetItemValue(kPostFormWindow, kPFComments, on ? 1 : 0, true);
+}
+void SetUseOptionalTCStops(bool on) {
+  if (PostFormIsOpen()) TKSetItemValue(kPostFormWindow, kPFOptionalStops, on ? 1 : 0, true);
+}
+
+void ForceMultiPartFullUp() {
+  if (!PostFormIsOpen()) return;
+  TKSetItemValue(kPostFormWindow, kPFFullRetract, 1, true);
+  if (gSettings) gSettings->MillMultiPartOptions.InterPartTraversalPlane = 1;
+  if (WindowPtr w = GetWindowOfNumber(kPostFormWindow)) ZMKXDraw1DlogItem(w, kPFFullRetract);
+  CheckPostFormItems();
+}
+
+void SetKorvanexVersion(int32_t major, int32_t minor, int32_t build) {
+  gVersion[0] = major;
+  gVersion[1] = minor;
+  gVersion[2] = build;
+  gHasVersion = true;
+  ShowTitle();
+}
+std::string PostFormTitle() {
+  WindowPtr w = GetWindowOfNumber(kPostFormWindow);
+  if (!w) return {};
+  Str255 title;
+  GetWTitle(w, title);
+  return std::string(reinterpret_cast<const char*>(title + 1), title[0]);
+}
 
 bool APIStartPosting() {
   if (!PostFormIsOpen() || bPostIsProcessing) return false;
@@ -304,13 +426,20 @@ bool APIStartPosting() {
     return false;
   }
   bPostHasSelectedOpsChecked = s->SelectedOps;
-  SaveSettings(s, true);
-  SetPostProcessorFile(s->PostProcessorFile.FullName);
-  SetPostOutputFile(s->OutputFiles[1].FullName);
+  // The files posted are the ones the form offers next time, and the part's remembered ones.
+  s->LastPostedFormFile = s->PostProcessorFile.FullName;
+  s->LastPostedOutputFile = s->OutputFiles[1].FullName;
+  SavePostDialogSettings(*s);
+  gPartData.LastUsedPost = s->LastPostedFormFile;
+  gPartData.LastUsedNCF = s->LastPostedOutputFile;
+  gPartData.PartSettings = *s;
+  gPartData.PartSettingsValid = true;
+  UpdatePartData(gPartData);
   ClearOutputLines();
   SetProgressBarValue(0);
   SetStatus("Posting...");
-  StartPosting(s);
+  // The run keeps its own copy: what is typed into the form meanwhile does not reach it.
+  StartPosting(std::make_shared<PostingSettings>(*s));
   if (!bPostIsProcessing) {
     ResetProgressBar();
     SetStatus("The run could not start.");
@@ -356,10 +485,13 @@ void CheckPostFormItems() {
   Enable(kPFPost, !running && PartCanPost());
   Enable(kPFStop, running);
   Enable(kPFSelectedOps, !running && AllowSelectedOps());
-  Enable(kPFPartCount, !running && AllowMultiPart());
+  const bool multiPart = !running && AllowMultiPart();
+  for (int16_t item : kMultiPartItems) Enable(item, multiPart);
   Enable(kPFPrint, CanPrint());
-  if (WindowPtr w = GetWindowOfNumber(kPostFormWindow))
-    for (int16_t item : {kPFPost, kPFStop, kPFSelectedOps, kPFPartCount, kPFPrint}) ZMKXDraw1DlogItem(w, item);
+  if (WindowPtr w = GetWindowOfNumber(kPostFormWindow)) {
+    for (int16_t item : {kPFPost, kPFStop, kPFSelectedOps, kPFPrint}) ZMKXDraw1DlogItem(w, item);
+    for (int16_t item : kMultiPartItems) ZMKXDraw1DlogItem(w, item);
+  }
   CheckComDialog();
 }
 
@@ -391,6 +523,14 @@ PostDialogForm PostFormHooks() {
   f.clearLines = ClearOutputLines;
   f.refresh = CheckPostFormItems;
   f.loadSettings = LoadGUIForPart;
+  f.settings = OwnSettings;
+  f.loadPost = LoadPostForm;
+  f.setNCFile = SetNCFFile;
+  f.setUseComments = SetUseComments;
+  f.setUseOptionalTCStops = SetUseOptionalTCStops;
+  f.startPosting = APIStartPosting;
+  f.setVersion = SetKorvanexVersion;
+  f.forceMultiPartFullUp = ForceMultiPartFullUp;
   f.runEnded = [](bool completed) {
     if (completed) {
       SetProgressBarValue(100);

@@ -48,7 +48,13 @@
 #include "plugins/host/plugin_table.h"
 #include "document/partio/file_locations.h"
 #include "post/run/posting_bridge.h"
+#include "platform/dialogs.h"
+#include "platform/quickdraw.h"
+#include "platform/windows.h"
+#include "plugins/script/script_commands.h"
 #include "services/plugin_registries.h"
+#include "toolkit/items/dlog_items.h"
+#include "ui/dialogs/post_form.h"
 #include "post/run/posting_run.h"
 #include "post/tests/e2e/solid_part_posting.h"
 #include "tools/part/tool_table.h"
@@ -533,6 +539,115 @@ TEST_F(ApiProcessDemoPart, APlugInsPostingRunTellsAFailureInsideFromARunThatEnde
   EXPECT_EQ(qv_DoPosting(0), -1);
   EXPECT_FALSE(bPostIsProcessing);
   qvi_SetSilent(0);
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+// The posting form made from the program's file, as the bridge's form.
+class PostFormUp {
+ public:
+  PostFormUp() {
+    InitGraf();
+    InitWindows();
+    InitDialogs(nullptr);
+    program_ = openresfile(KV_PROGRAM_FILE, fsRdPerm);
+    language_ = openresfile(KV_LANGUAGE_FILE, fsRdPerm);
+    savedApp_ = refnums.appRefNum;
+    savedLanguage_ = refnums.lumStrRefNum;
+    refnums.appRefNum = program_;
+    refnums.lumStrRefNum = language_;
+    SetPostDialogForm(PostFormHooks());
+  }
+  ~PostFormUp() {
+    ClosePostDialog();
+    SetPostDialogForm(PostDialogForm{});
+    refnums.appRefNum = savedApp_;
+    refnums.lumStrRefNum = savedLanguage_;
+    if (language_ > 0) CloseResFile(language_);
+    if (program_ > 0) CloseResFile(program_);
+    InitWindows();
+  }
+  bool Opened() const { return program_ > 0 && language_ > 0; }
+
+ private:
+  int16_t program_ = -1, language_ = -1, savedApp_ = -1, savedLanguage_ = -1;
+};
+
+// The idle loop's part of a run started from a script: stepped to its end, cleaned up, and an
+// open form told.
+void RunToItsEnd() {
+  while (PostProcess(false)) {
+  }
+  KillPosting();
+  PostDialogRunEnded();
+}
+
+// A plug-in's run and a script's run, each with the form closed and then with it up: the form's
+// Post writes the same program, which the interpreter reads, and shows the run's end.
+TEST_F(ApiProcessDemoPart, APlugInsAndAScriptsRunWithTheFormUpWriteTheProgramOfARunWithoutIt) {
+  qvi_SetSilent(1);
+  const std::string post = std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post";
+  for (const char* sub : {"down", "up", "script-down", "script-up"}) fs::create_directories(dir_ + sub);
+  // The plug-in's run with the part's remembered files.
+  RememberFileLoc(kMillPostSlot, post);
+  RememberFileLoc(kProgramFileSlot, dir_ + "down/PART.NC");
+  ASSERT_EQ(qv_DoPosting(0), 0);
+  const std::string reference = FileBytes(dir_ + "down/PART.NC");
+  ASSERT_GT(reference.size(), 100u);
+
+  const PostFormUp form;
+  ASSERT_TRUE(form.Opened());
+  ShowPostDialog();
+  ASSERT_TRUE(PostDialogIsUp());
+  // What the plug-in sets goes into the form's NC field; the run posts what the form shows.
+  SetPostOutputFile(dir_ + "up/PART.NC");
+  EXPECT_EQ(GetFileLocFilePath(kProgramFileSlot), dir_ + "down/PART.NC") << "kept until Post";
+  ASSERT_EQ(qv_DoPosting(0), 0);
+  EXPECT_FALSE(bPostIsProcessing);
+  EXPECT_EQ(FileBytes(dir_ + "up/PART.NC"), reference);
+  EXPECT_EQ(ProgressBarValue(), 100);
+  EXPECT_EQ(PostFormStatus(), "Posted: " + dir_ + "up/PART.NC");
+  EXPECT_TRUE(TKIsItemEnabled(kPostFormWindow, kPFPost));
+  EXPECT_FALSE(TKIsItemEnabled(kPostFormWindow, kPFStop));
+  // Post remembered the files it posted as the part's.
+  EXPECT_EQ(GetFileLocFilePath(kProgramFileSlot), dir_ + "up/PART.NC");
+  EXPECT_EQ(GetFileLocFilePath(kMillPostSlot), post);
+  const std::string table = dir_ + "tools.tbl";
+  std::ofstream(table) << toolTable_;
+  const Interpreted run = RunRs274(dir_ + "up/PART.NC", table);
+  if (run.status != 77) EXPECT_EQ(run.status, 0) << Joined(run.lines);
+
+  // A script's lines, with the form closed and then up.
+  for (const char* sub : {"script-down", "script-up"}) {
+    SCOPED_TRACE(sub);
+    const bool up = std::string(sub) == "script-up";
+    if (up)
+      ShowPostDialog();
+    else
+      ClosePostDialog();
+    ASSERT_EQ(PostDialogIsUp(), up);
+    const std::string nc = dir_ + sub + "/PART.NC";
+    ASSERT_TRUE(PlayScriptFileLine("POST_FORMAT", post, 0));
+    ASSERT_TRUE(PlayScriptFileLine("POST_PROGRAM", nc, 0));
+    bool advance = true, exitFlag = false;
+    RunScriptCommand("PROCESS_POST 0 COMMENTS 1", &advance, &exitFlag);
+    ASSERT_TRUE(bPostIsProcessing);
+    RunToItsEnd();
+    ASSERT_TRUE(fs::exists(nc));
+    if (up) {
+      EXPECT_EQ(PostFormStatus(), "Posted: " + nc);
+      EXPECT_EQ(FileBytes(nc), FileBytes(dir_ + "script-down/PART.NC"));
+      const Interpreted scripted = RunRs274(nc, table);
+      if (scripted.status != 77) EXPECT_EQ(scripted.status, 0) << Joined(scripted.lines);
+    }
+  }
+  qvi_SetSilent(0);
+  if (run.status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
 }
 
 // The demo's end mill cuts several operations: deleting it for a plug-in takes all of them and

@@ -404,6 +404,223 @@ TEST_F(PostBridge, ThePartCanPostWhenAnOperationHasItsToolpath) {
   refnums.docRefNum = ref;
 }
 
+// ---- With a form up ----
+
+// A form that records what the bridge hands it; its settings object is its own.
+struct FakeForm {
+  bool up = false;
+  std::shared_ptr<PostingSettings> settings = std::make_shared<PostingSettings>();
+  std::vector<std::string> calls;
+  bool startAnswer = true;
+  int32_t version[3] = {-1, -1, -1};
+};
+FakeForm* gFake = nullptr;
+
+PostDialogForm FakeFormHooks() {
+  PostDialogForm f;
+  f.isUp = [] { return gFake->up; };
+  f.show = [] { gFake->up = true; };
+  f.close = [] { gFake->up = false; };
+  f.settings = [] { return gFake->settings; };
+  f.loadPost = [](const std::string& p) {
+    gFake->settings->PostProcessorFile = PostFileInfo::FromPath(p);
+    gFake->calls.push_back("post " + p);
+  };
+  f.setNCFile = [](const std::string& p) {
+    gFake->settings->OutputFiles[1] = PostFileInfo::FromPath(p);
+    gFake->calls.push_back("nc " + p);
+  };
+  f.setUseComments = [](bool on) { gFake->calls.push_back(std::string("comments ") + (on ? "on" : "off")); };
+  f.setUseOptionalTCStops = [](bool on) { gFake->calls.push_back(std::string("stops ") + (on ? "on" : "off")); };
+  f.startPosting = [] {
+    gFake->calls.push_back("start");
+    return gFake->startAnswer;
+  };
+  f.forceMultiPartFullUp = [] { gFake->calls.push_back("full up"); };
+  f.setVersion = [](int32_t a, int32_t b, int32_t c) {
+    gFake->version[0] = a;
+    gFake->version[1] = b;
+    gFake->version[2] = c;
+  };
+  return f;
+}
+
+class PostBridgeWithForm : public PostBridge {
+ protected:
+  void SetUp() override {
+    PostBridge::SetUp();
+    gFake = &fake_;
+    SetPostDialogForm(FakeFormHooks());
+  }
+  void TearDown() override {
+    SetPostDialogForm(PostDialogForm{});
+    gFake = nullptr;
+    PostBridge::TearDown();
+  }
+  FakeForm fake_;
+};
+
+// Each setter with the form up reaches the form alone; with it down the stored settings and the
+// part's remembered files take it, and the form hears nothing.
+TEST_F(PostBridgeWithForm, TheSettersFillTheOpenFormAndOtherwiseTheStoredSettingsAndThePart) {
+  const std::string post = dir_ + "posts/mill.post", nc = dir_ + "out/part.ngc";
+  std::filesystem::create_directories(dir_ + "posts");
+  std::filesystem::create_directories(dir_ + "out");
+  struct Case {
+    const char* name;
+    void (*set)(const std::string& post, const std::string& nc);
+    const char* formCall;  // with the post or NC path appended when it ends in a space
+    bool (*stored)(const PostingSettings& s, const std::string& post, const std::string& nc);
+    int16_t slot;  // the part's remembered file; 0: none
+  };
+  const Case cases[] = {
+      {"post", [](const std::string& p, const std::string&) { SetPostProcessorFile(p); }, "post ",
+       [](const PostingSettings& s, const std::string& p, const std::string&) { return s.PostProcessorFile.FullName == p; },
+       kMillPostSlot},
+      {"nc", [](const std::string&, const std::string& n) { SetPostOutputFile(n); }, "nc ",
+       [](const PostingSettings& s, const std::string&, const std::string& n) {
+         return s.OutputFiles.count(1) && s.OutputFiles.at(1).FullName == n;
+       },
+       kProgramFileSlot},
+      {"comments", [](const std::string&, const std::string&) { SetUsePostComments(false); }, "comments off",
+       [](const PostingSettings& s, const std::string&, const std::string&) { return !s.UseComments; }, 0},
+      {"stops", [](const std::string&, const std::string&) { SetUsePostOptionalStopsAtTC(true); }, "stops on",
+       [](const PostingSettings& s, const std::string&, const std::string&) { return s.TCOptionalStops; }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string call = c.formCall;
+    if (call.back() == ' ') call += call == "post " ? post : nc;
+    // Up: the form's call, nothing stored, nothing remembered.
+    fake_.up = true;
+    fake_.calls.clear();
+    c.set(post, nc);
+    EXPECT_EQ(fake_.calls, std::vector<std::string>{call});
+    fake_.up = false;
+    EXPECT_FALSE(c.stored(*LoadPostDialogSettings(), post, nc));
+    if (c.slot) EXPECT_EQ(GetFileLocFilePath(c.slot), "");
+    // Down: stored and remembered, the form untouched.
+    fake_.calls.clear();
+    c.set(post, nc);
+    EXPECT_TRUE(fake_.calls.empty());
+    EXPECT_TRUE(c.stored(*LoadPostDialogSettings(), post, nc));
+    if (c.slot) EXPECT_EQ(GetFileLocFilePath(c.slot), c.slot == kMillPostSlot ? post : nc);
+  }
+}
+
+// GetSettings hands out the open form's own object (and false, even with the part's record);
+// the getters read the run first, then the form (its file when it exists, else the one it last
+// posted), then the part.
+TEST_F(PostBridgeWithForm, TheSettingsAndTheFilesAreTheOpenFormsBetweenTheRunsAndThePartsOwn) {
+  trPostProgram rec{};
+  rec.startProgramNumber = 77;
+  ASSERT_TRUE(CreatePartPostDefaults(rec));
+  RememberFileLoc(kMillPostSlot, dir_ + "part.post");
+  RememberFileLoc(kProgramFileSlot, dir_ + "part.ngc");
+  fake_.up = true;
+  std::shared_ptr<PostingSettings> got;
+  EXPECT_FALSE(GetSettings(got));
+  EXPECT_EQ(got.get(), fake_.settings.get());
+
+  const std::string existing = MillPost();
+  const std::string ncExisting = dir_ + "exists.ngc";
+  std::ofstream(ncExisting) << "%\n";
+  struct Case {
+    const char* name;
+    bool up;
+    std::string formPost, formNC, lastPost, lastNC;
+    std::string wantPost, wantNC;
+  };
+  const Case cases[] = {
+      {"form files exist", true, existing, ncExisting, "/l.post", "/l.ngc", existing, ncExisting},
+      {"form files missing", true, dir_ + "gone.post", dir_ + "gone.ngc", "/l.post", "/l.ngc", "/l.post", "/l.ngc"},
+      {"form files empty", true, "", "", "/l.post", "/l.ngc", "/l.post", "/l.ngc"},
+      {"form down", false, existing, ncExisting, "/l.post", "/l.ngc", dir_ + "part.post", dir_ + "part.ngc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake_.up = c.up;
+    fake_.settings->PostProcessorFile = PostFileInfo::FromPath(c.formPost);
+    fake_.settings->OutputFiles.clear();
+    if (!c.formNC.empty()) fake_.settings->OutputFiles[1] = PostFileInfo::FromPath(c.formNC);
+    fake_.settings->LastPostedFormFile = c.lastPost;
+    fake_.settings->LastPostedOutputFile = c.lastNC;
+    EXPECT_EQ(GetPostProcessorFile(), c.wantPost);
+    EXPECT_EQ(GetPostOutputFile(), c.wantNC);
+  }
+  // A run's settings come before the form's.
+  fake_.up = true;
+  PostSettings = std::make_shared<PostingSettings>();
+  PostSettings->PostProcessorFile = PostFileInfo::FromPath("/run.post");
+  PostSettings->OutputFiles[1] = PostFileInfo::FromPath("/run.ngc");
+  EXPECT_EQ(GetPostProcessorFile(), "/run.post");
+  EXPECT_EQ(GetPostOutputFile(), "/run.ngc");
+  PostSettings.reset();
+}
+
+// Both starts with the form up put their files into its fields and answer what its Post
+// answers; the bridge itself starts no run.
+TEST_F(PostBridgeWithForm, BothStartsGoThroughTheOpenFormsPost) {
+  MakePart();
+  RememberFileLoc(kMillPostSlot, dir_ + "slot.post");
+  RememberFileLoc(kProgramFileSlot, dir_ + "slot.ngc");
+  fake_.up = true;
+  fake_.settings->PostProcessorFile = PostFileInfo::FromPath(dir_ + "form.post");
+  fake_.settings->OutputFiles[1] = PostFileInfo::FromPath(dir_ + "form.ngc");
+  for (const bool answer : {true, false}) {
+    SCOPED_TRACE(answer);
+    fake_.startAnswer = answer;
+    fake_.calls.clear();
+    EXPECT_EQ(StartPostingFromAPI(MillPost(), dir_ + "given.ngc", false), answer);
+    EXPECT_EQ(fake_.calls, (std::vector<std::string>{"post " + MillPost(), "nc " + dir_ + "given.ngc", "start"}));
+    fake_.calls.clear();
+    fake_.settings->PostProcessorFile = PostFileInfo::FromPath(dir_ + "form.post");
+    fake_.settings->OutputFiles[1] = PostFileInfo::FromPath(dir_ + "form.ngc");
+    EXPECT_EQ(StartPostingFromAPI(true), answer);
+    // The form's own files, not the part's remembered ones.
+    EXPECT_EQ(fake_.calls, (std::vector<std::string>{"post " + dir_ + "form.post", "nc " + dir_ + "form.ngc", "start"}));
+    EXPECT_FALSE(PostSettings);
+    EXPECT_FALSE(bPostIsProcessing);
+  }
+  // Down, the part's remembered files start a run of the bridge's own (here: no such post).
+  fake_.up = false;
+  fake_.calls.clear();
+  EXPECT_FALSE(StartPostingFromAPI(true));
+  EXPECT_TRUE(fake_.calls.empty());
+}
+
+// The full retract forced by a run's start reaches an open form only; a form just made is given
+// the program's version, one brought forward is not.
+TEST_F(PostBridgeWithForm, TheFormHearsTheForcedFullRetractAndTheVersionWhenItOpens) {
+  ForceMutliPartFullRetract();
+  EXPECT_TRUE(fake_.calls.empty());
+  fake_.up = true;
+  ForceMutliPartFullRetract();
+  EXPECT_EQ(fake_.calls, std::vector<std::string>{"full up"});
+  fake_.up = false;
+
+  PostBridgeHooks hooks;
+  hooks.programVersion = [](int32_t* v) {
+    v[0] = 4;
+    v[1] = 12;
+    v[2] = 3051;
+    return int32_t(0);
+  };
+  SetPostBridgeHooks(hooks);
+  ShowPostDialog();
+  EXPECT_EQ(std::vector<int32_t>(fake_.version, fake_.version + 3), (std::vector<int32_t>{4, 12, 3051}));
+  fake_.version[0] = -1;
+  ShowPostDialog();  // already up
+  EXPECT_EQ(fake_.version[0], -1);
+  // A version that cannot be read is not handed on.
+  fake_.up = false;
+  hooks.programVersion = [](int32_t*) { return int32_t(-1); };
+  SetPostBridgeHooks(hooks);
+  ShowPostDialog();
+  EXPECT_EQ(fake_.version[0], -1);
+  SetPostBridgeHooks(PostBridgeHooks{});
+}
+
 // A script sets the defaults and posts the part through the bridge; LinuxCNC reads the program,
 // which then goes to a control over a serial line with a protocol and comes back into a file.
 TEST_F(PostBridge, AScriptStyleRunPostsAProgramTheInterpreterReadsAndSendsItOverASerialLine) {

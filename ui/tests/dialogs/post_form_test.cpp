@@ -21,7 +21,11 @@
 #include "platform/quickdraw.h"
 #include "platform/resources.h"
 #include "platform/windows.h"
+#include "post/run/post_callbacks.h"
+#include "post/run/post_run_services.h"
 #include "post/run/posting_bridge.h"
+#include "post/run/posting_run.h"
+#include "post/run/run_settings.h"
 #include "services/res_access.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_values.h"
@@ -82,7 +86,7 @@ TEST_F(PostFormTest, TheBridgeShowsTheFormAndClosesIt) {
 TEST_F(PostFormTest, EveryItemLiesBelowTheTitleTheFrameKeepsInThePort) {
   SetWdefProc(0, WindowDefProc0);
   ShowPostDialog();
-  const std::vector<std::string> outside = uitest::ItemsOutsideContent(kPostFormWindow, 1, kPFTransfer, "post form");
+  const std::vector<std::string> outside = uitest::ItemsOutsideContent(kPostFormWindow, 1, kPFOffsetZ, "post form");
   ClosePostDialog();
   SetWdefProc(0, nullptr);
   EXPECT_EQ(outside, std::vector<std::string>{});
@@ -112,7 +116,7 @@ TEST_F(PostFormTest, TheSettingsGoIntoTheFormAndComeBack) {
     s.StartingSequenceNumber = c.start;
     s.SequenceIncrement = c.increment;
     s.MillMultiPartCount = c.parts;
-    LoadPostForm(s, PostDialogPartData{});
+    FillPostForm(s, PostDialogPartData{});
     const std::shared_ptr<PostingSettings> back = PostFormSettings();
     EXPECT_EQ(back->PostProcessorFile.FullName, "/posts/linuxcnc-mill.post");
     EXPECT_EQ(back->OutputFiles.at(1).FullName, "/out/demo-mill.ngc");
@@ -137,9 +141,96 @@ TEST_F(PostFormTest, TheSettingsGoIntoTheFormAndComeBack) {
   PostDialogPartData data;
   data.LastUsedPost = "/last/p.post";
   data.LastUsedNCF = "/last/o.ngc";
-  LoadPostForm(PostingSettings{}, data);
+  FillPostForm(PostingSettings{}, data);
   EXPECT_EQ(PostFormSettings()->PostProcessorFile.FullName, "/last/p.post");
   EXPECT_EQ(PostFormSettings()->OutputFiles.at(1).FullName, "/last/o.ngc");
+}
+
+// The multi-part choices: each two-way choice as a check, the offsets as the numbers they were;
+// a value the checks do not name stays as it was until its check is clicked.
+TEST_F(PostFormTest, TheMultiPartChoicesGoIntoTheFormAndComeBack) {
+  ShowPostDialog();
+  ASSERT_TRUE(PostFormIsOpen());
+  struct Case {
+    int32_t style, scope, plane;
+    double offset[3];
+    int32_t fixtureCheck, allToolsCheck, retractCheck;
+    int32_t clickedStyle, clickedScope, clickedPlane;  // after a click on each check
+  };
+  const Case cases[] = {
+      {1, 1, 1, {1.5, -2.25, 0.1}, 1, 1, 1, 2, 2, 2},
+      {2, 2, 2, {0.0, 3.0, 1e-7}, 0, 0, 0, 1, 1, 1},
+      {0, 0, 0, {7.25, 8.5, -0.75}, 0, 1, 0, 1, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    PostingSettings s;
+    s.MillMultiPartCount = 3;
+    s.MillMultiPartOptions.OutputStyle = c.style;
+    s.MillMultiPartOptions.ToolPartScope = c.scope;
+    s.MillMultiPartOptions.InterPartTraversalPlane = c.plane;
+    for (int i = 0; i < 3; ++i) s.MillMultiPartOptions.RepeatOffset[i] = c.offset[i];
+    FillPostForm(s, PostDialogPartData{});
+    EXPECT_EQ(TKGetItemValue(kPostFormWindow, kPFFixtureOffsets), c.fixtureCheck);
+    EXPECT_EQ(TKGetItemValue(kPostFormWindow, kPFPartAllTools), c.allToolsCheck);
+    EXPECT_EQ(TKGetItemValue(kPostFormWindow, kPFFullRetract), c.retractCheck);
+    const LegacyMillMultiPartOptions back = PostFormSettings()->MillMultiPartOptions;
+    EXPECT_EQ(back.OutputStyle, c.style);
+    EXPECT_EQ(back.ToolPartScope, c.scope);
+    EXPECT_EQ(back.InterPartTraversalPlane, c.plane);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(back.RepeatOffset[i], c.offset[i]) << i;
+    for (int16_t item : {kPFFixtureOffsets, kPFPartAllTools, kPFFullRetract}) PostFormItemHit(item);
+    const LegacyMillMultiPartOptions clicked = PostFormSettings()->MillMultiPartOptions;
+    EXPECT_EQ(clicked.OutputStyle, c.clickedStyle);
+    EXPECT_EQ(clicked.ToolPartScope, c.clickedScope);
+    EXPECT_EQ(clicked.InterPartTraversalPlane, c.clickedPlane);
+  }
+  // Typed offsets are taken; one that is no number keeps the offset.
+  TKSetItemText(kPostFormWindow, kPFOffsetX, "-12.5");
+  TKSetItemText(kPostFormWindow, kPFOffsetY, "4x");
+  TKSetItemText(kPostFormWindow, kPFOffsetZ, "");
+  const LegacyMillMultiPartOptions typed = PostFormSettings()->MillMultiPartOptions;
+  EXPECT_EQ(typed.RepeatOffset[0], -12.5);
+  EXPECT_EQ(typed.RepeatOffset[1], 8.5);
+  EXPECT_EQ(typed.RepeatOffset[2], -0.75);
+}
+
+// The choices follow AllowMultiPart as the parts count does.
+int32_t RefuseMultiPart(void*) { return 1; }
+
+TEST_F(PostFormTest, TheMultiPartChoicesAreDisabledWhileAPlugInRefusesMultipleParts) {
+  ShowPostDialog();
+  ASSERT_TRUE(PostFormIsOpen());
+  const int16_t items[] = {kPFPartCount, kPFFixtureOffsets, kPFPartAllTools, kPFFullRetract,
+                           kPFOffsetX,   kPFOffsetY,        kPFOffsetZ};
+  for (int16_t item : items) EXPECT_TRUE(TKIsItemEnabled(kPostFormWindow, item)) << item;
+  ASSERT_TRUE(AddPostCallBack(8, RefuseMultiPart));
+  CheckPostability();
+  for (int16_t item : items) EXPECT_FALSE(TKIsItemEnabled(kPostFormWindow, item)) << item;
+  EXPECT_TRUE(TKIsItemEnabled(kPostFormWindow, kPFComments));
+  RemovePostCallBack(8, RefuseMultiPart);
+  CheckPostability();
+  for (int16_t item : items) EXPECT_TRUE(TKIsItemEnabled(kPostFormWindow, item)) << item;
+}
+
+// A run's start that forces a full retract between parts (the run's settings set to it, then
+// the multi-part emulation told) turns the open form's choice on, and the form's settings keep it.
+TEST_F(PostFormTest, AForcedFullRetractTurnsTheFormsChoiceOn) {
+  SetForceMPFullUpHandler(ForceMutliPartFullRetract);
+  ShowPostDialog();
+  ASSERT_TRUE(PostFormIsOpen());
+  PostingSettings s;
+  s.MillMultiPartCount = 2;
+  s.MillMultiPartOptions.InterPartTraversalPlane = 2;
+  FillPostForm(s, PostDialogPartData{});
+  ASSERT_EQ(TKGetItemValue(kPostFormWindow, kPFFullRetract), 0);
+  PostSettings = std::make_shared<PostingSettings>(s);
+  ForceMillMultiPartFullRetract();
+  EXPECT_EQ(PostSettings->MillMultiPartOptions.InterPartTraversalPlane, 1);
+  EXPECT_EQ(TKGetItemValue(kPostFormWindow, kPFFullRetract), 1);
+  EXPECT_EQ(PostFormSettings()->MillMultiPartOptions.InterPartTraversalPlane, 1);
+  PostSettings.reset();
+  SetForceMPFullUpHandler(nullptr);
 }
 
 TEST_F(PostFormTest, WithoutAPartThatCanPostPostIsDisabledAndRefused) {
@@ -270,6 +361,82 @@ TEST_F(PostFormTest, PostingDefaultsSetWhileTheFormIsUpShowInItOverThePartDataIt
     EXPECT_EQ(shown->PostProcessorFile.FullName, "/last/p.post");
     EXPECT_EQ(shown->OutputFiles.at(1).FullName, "/last/o.ngc");
   }
+}
+
+std::string FieldText(int16_t item) {
+  char buf[1024] = {};
+  TKGetItemTextN(kPostFormWindow, item, buf, int32_t(sizeof buf));
+  return buf;
+}
+
+// While the form is up the bridge's setters fill its fields and checks and store nothing; the
+// bridge's settings are the form's own object, and its getters read the form.
+TEST_F(PostFormTest, TheBridgesSettersFillTheOpenFormAndItsGettersReadIt) {
+  const ConfigFolder config;
+  const std::string post = (config.Dir() / "mill.post").string();
+  const std::string nc = (config.Dir() / "part.ngc").string();
+  std::ofstream(post) << "post\n";
+  ShowPostDialog();
+  ASSERT_TRUE(PostFormIsOpen());
+  struct Case {
+    const char* name;
+    void (*set)(const std::string& post, const std::string& nc);
+    int16_t item;
+    const char* text;  // a field's text; null: a check
+    int16_t value;
+  };
+  const Case cases[] = {
+      {"post", [](const std::string& p, const std::string&) { SetPostProcessorFile(p); }, kPFPostFile, "post", 0},
+      {"nc", [](const std::string&, const std::string& n) { SetPostOutputFile(n); }, kPFNCFile, "nc", 0},
+      {"comments off", [](const std::string&, const std::string&) { SetUsePostComments(false); }, kPFComments, nullptr, 0},
+      {"comments on", [](const std::string&, const std::string&) { SetUsePostComments(true); }, kPFComments, nullptr, 1},
+      {"stops on", [](const std::string&, const std::string&) { SetUsePostOptionalStopsAtTC(true); }, kPFOptionalStops, nullptr, 1},
+      {"stops off", [](const std::string&, const std::string&) { SetUsePostOptionalStopsAtTC(false); }, kPFOptionalStops, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.set(post, nc);
+    if (c.text)
+      EXPECT_EQ(FieldText(c.item), std::string(c.text) == "post" ? post : nc);
+    else
+      EXPECT_EQ(TKGetItemValue(kPostFormWindow, c.item), c.value);
+  }
+  // Nothing reached the stored settings.
+  const std::shared_ptr<PostingSettings> stored = LoadPostDialogSettings();
+  EXPECT_EQ(stored->PostProcessorFile.FullName, "");
+  EXPECT_EQ(stored->OutputFiles.count(1), 0u);
+
+  std::shared_ptr<PostingSettings> got;
+  EXPECT_FALSE(GetSettings(got));
+  EXPECT_EQ(got.get(), PostFormSettings().get()) << "the form's own object";
+  EXPECT_EQ(got->PostProcessorFile.FullName, post);
+  EXPECT_EQ(got->OutputFiles.at(1).FullName, nc);
+  EXPECT_FALSE(got->TCOptionalStops);
+  EXPECT_TRUE(got->UseComments);
+  // The post exists and is read back; the NC file does not yet, so the last posted one (none).
+  EXPECT_EQ(GetPostProcessorFile(), post);
+  EXPECT_EQ(GetPostOutputFile(), "");
+  std::ofstream(nc) << "%\n";
+  EXPECT_EQ(GetPostOutputFile(), nc);
+  // Closed, the bridge's own settings come back.
+  ClosePostDialog();
+  GetSettings(got);
+  EXPECT_EQ(got->PostProcessorFile.FullName, "");
+}
+
+// The version the bridge reads when it makes the form is shown in the form's title.
+TEST_F(PostFormTest, TheTitleShowsTheProgramsVersion) {
+  PostBridgeHooks hooks;
+  hooks.programVersion = [](int32_t* v) {
+    v[0] = 6;
+    v[1] = 0;
+    v[2] = 412;
+    return int32_t(0);
+  };
+  SetPostBridgeHooks(hooks);
+  ShowPostDialog();
+  EXPECT_EQ(PostFormTitle(), "Post (Korvanex 6.0.412)");
+  SetPostBridgeHooks(PostBridgeHooks{});
 }
 
 TEST_F(PostFormTest, TransferFollowsTheProtocolFileAndPrintTheNCFile) {

@@ -514,4 +514,35 @@ TEST_F(PartInfoFields, ThePartsNameAndPathAndMaterialTexts) {
   EXPECT_EQ(std::string(text), post);
 }
 
+// A form standing in for the posting form: its fields are its settings object.
+std::shared_ptr<PostingSettings> gFormSettings;
+
+TEST_F(PartInfoFields, ThePostingFilesGoIntoAnOpenPostingFormAndAreReadFromIt) {
+  const std::string post = dir_ + "posts/form.pst", nc = dir_ + "posts/form.ngc";
+  std::filesystem::create_directories(dir_ + "posts");
+  std::ofstream(post) << "post\n";
+  std::ofstream(nc) << "%\n";
+  gFormSettings = std::make_shared<PostingSettings>();
+  PostDialogForm form;
+  form.isUp = [] { return true; };
+  form.settings = [] { return gFormSettings; };
+  form.loadPost = [](const std::string& p) { gFormSettings->PostProcessorFile = PostFileInfo::FromPath(p); };
+  form.setNCFile = [](const std::string& p) { gFormSettings->OutputFiles[1] = PostFileInfo::FromPath(p); };
+  SetPostDialogForm(form);
+  ASSERT_EQ(qv_SetPartInfoS(15, post.c_str()), 0);
+  ASSERT_EQ(qv_SetPartInfoS(14, nc.c_str()), 0);
+  EXPECT_EQ(gFormSettings->PostProcessorFile.FullName, post);
+  EXPECT_EQ(gFormSettings->OutputFiles.at(1).FullName, nc);
+  char text[300];
+  ASSERT_EQ(qv_GetPartInfoS(15, text), 0);
+  EXPECT_EQ(std::string(text), post);
+  ASSERT_EQ(qv_GetPartInfoS(14, text), 0);
+  EXPECT_EQ(std::string(text), nc);
+  SetPostDialogForm(PostDialogForm{});
+  gFormSettings.reset();
+  // The part remembers neither: the form keeps them until its Post.
+  EXPECT_EQ(qv_GetPartInfoS(15, text), -1);
+  EXPECT_EQ(qv_GetPartInfoS(14, text), -1);
+}
+
 }  // namespace
