@@ -32,6 +32,14 @@ void ShowTileLists() {
   if (front && FrontWindow() != front) SelectWindow(front);
 }
 
+// Window 0 over the main screen less the menu bar, just below the bar.
+void FitToMainScreen(WindowPtr w) {
+  const Rect screen = (**GetMainDevice()).gdRect;
+  const int16_t top = int16_t(screen.top + GetMBarHeight());
+  MoveWindow(w, screen.left, top, false);
+  SizeWindow(w, int16_t(screen.right - screen.left), int16_t(screen.bottom - top), false);
+}
+
 }  // namespace
 
 bool OpenMainBackgroundWindow() {
@@ -39,13 +47,20 @@ bool OpenMainBackgroundWindow() {
   ZMKXSetResizeFlags(nullptr, kMainResizeId, kMainResizeFlags);
   WindowPtr w = NewWindowSlot(kMainWindowRes, kMainWindow, false);
   if (!w) return false;
-  const Rect screen = (**GetMainDevice()).gdRect;
-  const int16_t top = int16_t(screen.top + GetMBarHeight());
-  MoveWindow(w, screen.left, top, false);
-  SizeWindow(w, int16_t(screen.right - screen.left), int16_t(screen.bottom - top), false);
+  FitToMainScreen(w);
   LoadNoPartPicture();
   ShowWindow(w);
   DrawNoPartBackground();
+  return true;
+}
+
+bool RebuildShellWindows() {
+  WindowPtr w = GetWindowOfNumber(kMainWindow);
+  if (!w) return true;
+  FitToMainScreen(w);
+  // The start-screen picture is chosen by the screen's size: the new screen may take the other
+  // one, and window 0 shows it (now, or once the drawing gives way to it again).
+  ReloadNoPartPicture();
   return true;
 }
 

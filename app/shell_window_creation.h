@@ -13,3 +13,8 @@ bool CreateShellWindows();
 // the start-screen picture loaded and drawn in it once it shows. True when it is there (made
 // before or now).
 bool OpenMainBackgroundWindow();
+
+// The main screen changed: window 0 takes the new screen less the menu bar and the start-screen
+// picture of the new size, drawn in it. Nothing without window 0. Always true (a display-change
+// step).
+bool RebuildShellWindows();

@@ -124,6 +124,8 @@ void WireShellWindows() {
   // what is shown, the three tile-list palettes (hidden until a palette shows them), and the
   // display-options toolbar in the width the palettes leave.
   RegisterAppStep("CreateShellWindows", CreateShellWindows);
+  // A change of the main screen fits them to the new one.
+  RegisterAppStep("RebuildShellWindows", RebuildShellWindows);
 
   PendingCallHooks pending = GetPendingCallHooks();
   pending.getFrontWorkWindow = [] { return FindFrontWorkWindow(); };

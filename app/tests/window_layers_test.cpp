@@ -4,6 +4,7 @@
 // opens above window 0 and below the palettes. Clicks go through the shell's event dispatch.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,14 @@
 #include "app/geo_window_wiring.h"
 #include "app/no_part_background.h"
 #include "app/shell_window_creation.h"
+#include "app/shell_windows_wiring.h"
+#include "app/startup_hooks.h"
+#include "app/toolbox_setup.h"
 #include "app/tests/event_clicks.h"
 #include "app/tests/shell_window_fixture.h"
 #include "app/window_helpers.h"
+#include "platform/bmp_image.h"
+#include "platform/events.h"
 #include "platform/menus.h"
 #include "solids/table/modeller_library.h"
 #include "solids/table/modeller_startup.h"
@@ -99,6 +105,71 @@ TEST_F(WindowLayers, WindowZeroCoversTheDeskBelowTheMenuBarBehindEveryWindow) {
   ASSERT_TRUE(answered);
   EXPECT_EQ(port.right - port.left, kScreen.right);
   EXPECT_EQ(port.bottom - port.top, kScreen.bottom - GetMBarHeight());
+}
+
+// A change of the main screen while a part is open (the geometry window's image is there):
+// window 0 takes the new screen below the menu bar and the start-screen picture of the new size,
+// which it shows once the part closes. The change is the platform's: the main device's bounds set
+// anew, reported through the toolbox event hook as the program installs it.
+TEST_F(WindowLayers, AScreenChangeGivesWindowZeroTheNewScreenAndThePictureOfItsSize) {
+  const std::string pictures = root_ + "pictures/";
+  std::filesystem::create_directories(pictures + "flavor");
+  const auto bmp = [&](const char* name, int32_t width, int32_t height, uint32_t colour) {
+    BmpImage image;
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(size_t(width * height), colour);
+    std::string error;
+    EXPECT_TRUE(WriteBmp24File(pictures + name, image, &error)) << error;
+  };
+  bmp("flavor/1024.bmp", 30, 20, 0xFF0000);
+  bmp("flavor/640.bmp", 12, 10, 0x00FF00);
+  SetNoPartPictureFolder(pictures);
+  UnregisterAppStep("RebuildShellWindows");
+  WireShellWindows();
+  ASSERT_TRUE(IsAppStepRegistered("RebuildShellWindows"));
+  ZMKXSetEventHook(1, ToolboxEventHook, nullptr);
+
+  ASSERT_TRUE(OpenMainBackgroundWindow());
+  ASSERT_NE(NoPartPicture(), nullptr);
+  EXPECT_EQ((**NoPartPicture()).picFrame.right - (**NoPartPicture()).picFrame.left, 30);
+  ASSERT_TRUE(OpenGeometryWindow());
+  const struct {
+    Rect screen;
+    int pictureWidth;
+    uint32_t colour;
+  } cases[] = {
+      {{0, 0, 600, 800}, 12, 0x00FF00},
+      {{0, 0, 1040, 1920}, 30, 0xFF0000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen.right);
+    ZMKXSetMainDeviceBounds(&c.screen);
+    const Rect desk{GetMBarHeight(), 0, c.screen.bottom, c.screen.right};
+    const Rect content = GlobalContent(kMain);
+    EXPECT_TRUE(EqualRect(&content, &desk));
+    ASSERT_NE(NoPartPicture(), nullptr);
+    const Rect frame = (**NoPartPicture()).picFrame;
+    EXPECT_EQ(frame.right - frame.left, c.pictureWidth);
+  }
+  // The part closes: window 0 shows the last screen's picture centred, black around it.
+  CloseGeoWindow();
+  WindowPtr main = GetWindowOfNumber(kMain);
+  ASSERT_TRUE(main->visible);
+  const auto pixel = [&](int16_t h, int16_t v) {
+    SetPort(main);
+    RGBColor c{};
+    GetCPixel(h, v, &c);
+    return uint32_t(c.red >> 8) << 16 | uint32_t(c.green >> 8) << 8 | uint32_t(c.blue >> 8);
+  };
+  const int16_t midH = 1920 / 2, midV = int16_t((1040 - GetMBarHeight()) / 2);
+  EXPECT_EQ(pixel(midH, midV), 0xFF0000u);
+  EXPECT_EQ(pixel(int16_t(midH - 16), midV), 0x000000u);
+  EXPECT_EQ(pixel(10, 10), 0x000000u);
+
+  ZMKXSetEventHook(1, nullptr, nullptr);
+  UnregisterAppStep("RebuildShellWindows");
+  SetNoPartPictureFolder("");
 }
 
 // The geometry window opens over window 0 (which it hides while it is there) and under the
