@@ -103,6 +103,13 @@ endfunction()
 # of its own ends a batch), so the tests register, run and shard in the order they had file by
 # file. The batches are written only when they change, so a configure run rebuilds nothing that
 # stays the same.
+# Writes the batch being gathered in kv_test_batches (its variables) and starts the next.
+macro(kv_test_write_batch)
+  file(CONFIGURE OUTPUT "${out_dir}/batch_${k}.cpp" CONTENT "${head}${body}" @ONLY)
+  math(EXPR k "${k} + 1")
+  set(in_batch 0)
+endmacro()
+
 function(kv_test_batches target)
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
@@ -121,9 +128,7 @@ function(kv_test_batches target)
     # A file of its own, or one of the other family, ends the batch before it, so that no test
     # moves past it.
     if(in_batch GREATER 0 AND (NOT ok OR NOT family STREQUAL batch_family))
-      file(CONFIGURE OUTPUT "${out_dir}/batch_${k}.cpp" CONTENT "${head}${body}" @ONLY)
-      math(EXPR k "${k} + 1")
-      set(in_batch 0)
+      kv_test_write_batch()
     endif()
     if(NOT ok)
       list(APPEND kept "${src}")
@@ -142,6 +147,9 @@ function(kv_test_batches target)
     # Paths relative to the batch keep its text the same in every checkout (the compiler cache
     # then shares it between them).
     file(RELATIVE_PATH rel "${out_dir}" "${abs}")
+    # The batch's head lists the headers the file included when it was read: a header added
+    # later would be included inside the file's namespace, so an edit draws the batches again.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${abs}")
     # A support namespace the file opens is its own too, and sees the support's namespace by
     # name and unqualified, as the file would at the top level.
     set(opened "")
@@ -153,13 +161,11 @@ function(kv_test_batches target)
     math(EXPR i "${i} + 1")
     math(EXPR in_batch "${in_batch} + 1")
     if(in_batch EQUAL KV_TEST_UNITY_BATCH)
-      file(CONFIGURE OUTPUT "${out_dir}/batch_${k}.cpp" CONTENT "${head}${body}" @ONLY)
-      math(EXPR k "${k} + 1")
-      set(in_batch 0)
+      kv_test_write_batch()
     endif()
   endforeach()
   if(in_batch GREATER 0)
-    file(CONFIGURE OUTPUT "${out_dir}/batch_${k}.cpp" CONTENT "${head}${body}" @ONLY)
+    kv_test_write_batch()
   endif()
   set_property(TARGET ${target} PROPERTY SOURCES ${kept})
   # A test's fixture in a file's unnamed namespace is the base of a test class in the file's own
