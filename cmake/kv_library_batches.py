@@ -72,9 +72,12 @@ def file_locals(text):
     depth = 0
     unnamed = []          # depths at which an unnamed namespace opened
     pending_static = False
-    for line in text.split('\n'):
+    lines = text.split('\n')
+    for no, line in enumerate(lines):
         top_of_unnamed = bool(unnamed) and depth == unnamed[-1] + 1
         is_static = re.match(r'^static\s', line) is not None
+        if (top_of_unnamed or is_static) and UNSCOPED_ENUM.match(line):
+            names |= enumerators(lines, no)
         if ((is_static or top_of_unnamed or pending_static) and not line.startswith('#')
                 and line.strip() not in ('', '}', '};')):
             m = TYPE_NAME.match(line) or ALIAS_NAME.match(line) or DECL_NAME.match(line)
@@ -84,6 +87,7 @@ def file_locals(text):
             pending_static = False
             if m and m.group(1) not in NOT_NAMES:
                 names.add(m.group(1))
+                names |= more_declarators(lines, no)
             elif not m and not was_pending:
                 # `static std::string` with the name on the next line.
                 pending_static = True
@@ -99,6 +103,47 @@ def file_locals(text):
     return names
 
 
+MORE_DECLARATORS = re.compile(r',\s*([A-Za-z_]\w*)\s*(?==|\{)')
+
+
+CONTINUED_DECLARATOR = re.compile(r'(?:^|,)\s*([A-Za-z_]\w*)\s*(?==|\{)')
+
+
+def more_declarators(lines, no):
+    """The names after the first of `constexpr int16_t kOk = 1, kCancel = 2;`, on its line and
+    the lines it goes on to."""
+    line = lines[no]
+    if '(' in line.split('=')[0] or '=' not in line:
+        return set()      # a function's parameters, not declarators
+    names = set(MORE_DECLARATORS.findall(line))
+    while ';' not in line and no + 1 < len(lines):
+        no += 1
+        line = lines[no]
+        if '(' in line.split('=')[0]:
+            break
+        names |= set(CONTINUED_DECLARATOR.findall(line))
+    return names
+
+
+UNSCOPED_ENUM = re.compile(r'^\s*(?:typedef\s+)?enum(?!\s+(?:class|struct)\b)[^;{]*\{(.*)$')
+ENUMERATOR = re.compile(r'^\s*([A-Za-z_]\w*)\s*(?:=|,|$|\})')
+
+
+def enumerators(lines, start):
+    """The names an unscoped enum opening on lines[start] brings into its scope."""
+    names = set()
+    first = UNSCOPED_ENUM.match(lines[start]).group(1)
+    rest = [first] + lines[start + 1:]
+    for line in rest:
+        for part in line.split(','):
+            m = ENUMERATOR.match(part)
+            if m:
+                names.add(m.group(1))
+        if '}' in line:
+            break
+    return names
+
+
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.M)
 _headers = {}
 
@@ -109,14 +154,18 @@ def header_facts(path):
     if path not in _headers:
         text = code_of(path)
         names = set()
-        for line in text.split('\n'):
+        lines = text.split('\n')
+        for no, line in enumerate(lines):
             if line[:1].isspace() or line.startswith('#'):
                 continue
+            if UNSCOPED_ENUM.match(line):
+                names |= enumerators(lines, no)
             if FORWARD.match(line):
                 continue
             m = (FUNC_TYPEDEF_NAME.match(line) or TYPEDEF_NAME.match(line) or TYPE_NAME.match(line) or ALIAS_NAME.match(line) or DECL_NAME.match(line))
             if m and m.group(1) not in NOT_NAMES:
                 names.add(m.group(1))
+                names |= more_declarators(lines, no)
         _headers[path] = (includes_of(path), names)
     return _headers[path]
 
