@@ -170,7 +170,7 @@ endfunction()
 # kv_library_unity(<target>): the target's files in batches (above), unless turned off.
 function(kv_library_unity target)
   # The fuzzing tree (clang) compiles file by file, as its test batches do.
-  if(KV_LIB_UNITY AND NOT KV_FUZZ)
+  if(KV_LIB_UNITY AND NOT KV_FUZZ AND NOT target IN_LIST KV_LIB_FILE_BY_FILE)
     # A deferred call sees variables as they are when it runs: the name goes in as text.
     cmake_language(EVAL CODE "cmake_language(DEFER CALL kv_library_batches [[${target}]])")
   endif()
