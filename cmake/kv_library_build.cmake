@@ -14,8 +14,12 @@
 #    for its own eyes), definitions or include folders of its own, or SKIP_UNITY_BUILD_INCLUSION;
 #  - files with compile options of their own share batches only with files of the same options,
 #    and the batch takes them;
-#  - a name a file keeps to itself (a static function, one in an unnamed namespace) is not reused
-#    by another file of the library for something else: the batch would make them one scope.
+#  - two files never share a batch when one could meet the other's names: both keep the same
+#    name to themselves (a static, anything at the top of an unnamed namespace), one keeps to
+#    itself a name a header the other includes declares, or their headers declare one name each
+#    their own way (cmake/kv_library_batches.py draws the batches);
+#  - a batch is drawn when cmake runs: after an edit that adds a file-local name or a file-scope
+#    using-directive, run cmake again (a fresh build always draws afresh).
 # Turn this off to compile every library file as a unit of its own.
 option(KV_LIB_UNITY "Compile each library's files in batches" ON)
 set(KV_LIB_UNITY_BATCH 8 CACHE STRING "Library files a batch of KV_LIB_UNITY holds")
