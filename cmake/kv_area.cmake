@@ -1,4 +1,5 @@
 include(${CMAKE_CURRENT_LIST_DIR}/kv_test_build.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/kv_library_build.cmake)
 
 # kv_area_sources(<var>): the area's .cpp files, in its own folder and every sub-folder but
 # tests/ (an area may keep one sub-folder per subsystem).
@@ -59,6 +60,7 @@ function(kv_area_library area)
   if(A_UNPARSED_ARGUMENTS)
     add_library(kv_${area} STATIC ${A_UNPARSED_ARGUMENTS})
     target_link_libraries(kv_${area} PUBLIC ${A_DEPS})
+    kv_library_unity(kv_${area})
   else()
     add_library(kv_${area} INTERFACE)
     target_link_libraries(kv_${area} INTERFACE ${A_DEPS})
