@@ -47,7 +47,7 @@ std::string Click(int item) {
 
 enum class Look { kPlain, kPressed, kDimmed, kDimmedPressed };
 
-TEST(ActionsPaletteShot, EachSwitchShowsItsPictureOnOffAndDimmedAsTheStateGives) {
+TEST(ActionsPaletteShot, EachSwitchShowsItsPictureOnOffAndDisabledAsTheStateGives) {
   ASSERT_TRUE(fs::exists(KV_PROGRAM_DIR "/samples/demo-mill.ekvx"));
   const std::string open = "OPEN_FILE \"samples/demo-mill.ekvx\"\n";
   const std::vector<std::string> scripts = {
@@ -113,6 +113,30 @@ TEST(ActionsPaletteShot, EachSwitchShowsItsPictureOnOffAndDimmedAsTheStateGives)
     Box b{};
     ASSERT_TRUE(shelllayout::ItemBox(kActionsDitl, c.item, &b));
     const DecodedPNG item = shottest::Block(shots[c.run], l.actions.left + b.left, l.actions.top + b.top, b.width, b.height);
+    ASSERT_EQ(item.rgb.size(), expected.rgb.size());
+    EXPECT_EQ(Differing(item, expected), 0);
+  }
+
+  // The display toolbar's switches that need a part (window 121): without one each shows the
+  // disabled face (31300, pressed 31400 for a switch that is on), with the demo part its own
+  // picture (31300 + item, pressed + 100). Their pictures hold no pixel the dimming changes.
+  struct ToolbarCase {
+    size_t run;
+    int item, picture;
+  };
+  const ToolbarCase toolbarCases[] = {{0, 14, 31300}, {0, 16, 31300}, {0, 20, 31300}, {0, 21, 31300},
+                                      {0, 23, 31400}, {1, 14, 31314}, {1, 16, 31425}, {1, 20, 31323},
+                                      {1, 21, 31325}, {1, 23, 31429}};
+  for (const ToolbarCase& c : toolbarCases) {
+    SCOPED_TRACE("run " + std::to_string(c.run) + ", toolbar item " + std::to_string(c.item));
+    DecodedPNG expected;
+    std::string error;
+    ASSERT_TRUE(ReadPNGFile(
+        (KV_RESOURCES_SOURCE "/images/toolbar/p" + std::to_string(c.picture) + ".png").c_str(), &expected, &error))
+        << error;
+    Box b{};
+    ASSERT_TRUE(shelllayout::ItemBox(13098, c.item, &b));
+    const DecodedPNG item = shottest::Block(shots[c.run], l.toolbar.left + b.left, l.toolbar.top + b.top, b.width, b.height);
     ASSERT_EQ(item.rgb.size(), expected.rgb.size());
     EXPECT_EQ(Differing(item, expected), 0);
   }

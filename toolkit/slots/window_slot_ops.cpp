@@ -416,7 +416,11 @@ void PlaceWindowDefault(int16_t window) {
   const Rect r = GlobalRect(w);
   const int16_t width = int16_t(r.right - r.left), height = int16_t(r.bottom - r.top);
   int32_t left, top;
-  if (IsPalette(window)) {
+  if (window == kActionsWindowNumber) {
+    // The actions palette is the one docked at the top right: its content there.
+    left = area.right - width;
+    top = area.top;
+  } else if (IsPalette(window)) {
     // The palette's whole frame lies in the main window's content, its title bar under the menu
     // bar, and beside the shell's docked windows rather than over them: left of the actions
     // palette at the right edge and below the display toolbar under the menu bar. Over them it
@@ -425,14 +429,12 @@ void PlaceWindowDefault(int16_t window) {
     const Rect frame = StructureOf(w);
     const int16_t frameAbove = int16_t(r.top - frame.top), frameRight = int16_t(frame.right - r.right);
     int32_t right = area.right, frameTop = area.top;
-    if (window != kActionsWindowNumber) {
-      if (WindowPtr actions = GetWindowOfNumber(kActionsWindowNumber); actions && actions->visible)
-        right = std::min<int32_t>(right, StructureOf(actions).left);
-      if (WindowPtr bar = GetWindowOfNumber(kToolbarWindowNumber); bar && bar->visible) {
-        const Rect b = StructureOf(bar);
-        if (b.left < right && b.right > right - (frame.right - frame.left) && b.top <= frameTop)
-          frameTop = std::max<int32_t>(frameTop, b.bottom);
-      }
+    if (WindowPtr actions = GetWindowOfNumber(kActionsWindowNumber); actions && actions->visible)
+      right = std::min<int32_t>(right, StructureOf(actions).left);
+    if (WindowPtr bar = GetWindowOfNumber(kToolbarWindowNumber); bar && bar->visible) {
+      const Rect b = StructureOf(bar);
+      if (b.left < right && b.right > right - (frame.right - frame.left) && b.top <= frameTop)
+        frameTop = std::max<int32_t>(frameTop, b.bottom);
     }
     left = right - frameRight - width;
     top = frameTop + frameAbove;
