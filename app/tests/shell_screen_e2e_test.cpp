@@ -355,11 +355,11 @@ TEST_F(ShellScreenRun, ANewPartShowsTheListsAndPalettesThatWereShownBeforeWhereT
   }
 }
 
-// The palettes of the actions palette's switches 2 (the CAD palette), 10 (the CS tools palette)
-// and 11 to 13 (the three toolbar palettes), switched on over the demo part, and of switch 4
-// (the CAM palette with the operations and processes lists), on with the part open, are on
-// again on a new part made by NEW_FILE or by an import into a new part: each switch is drawn as
-// it was with its palette shown, the clicked ones not as they are with the part just opened.
+// The palettes of the actions palette's switches 2 (the CAD palette), 4 (the CAM palette with
+// the operations and processes lists), 10 (the CS tools palette) and 11 to 13 (the three toolbar
+// palettes), switched on over the demo part, are on again on a new part made by NEW_FILE or by an
+// import into a new part: each switch is drawn as it was with its palette shown, not as it is
+// with the part just opened.
 TEST_F(ShellScreenRun, ANewPartTurnsOnAgainThePaletteSwitchesThatWereOn) {
   ASSERT_TRUE(fs::exists(std::string(KV_PROGRAM_DIR) + "/samples/demo-mill.ekvx"));
   const int16_t items[] = {2, 4, 10, 11, 12, 13};
@@ -373,7 +373,6 @@ TEST_F(ShellScreenRun, ANewPartTurnsOnAgainThePaletteSwitchesThatWereOn) {
     ASSERT_TRUE(ItemCentre(14000, item, &h, &v));
     ASSERT_TRUE(ItemBox(14000, item, &b));
     boxes.push_back(Box{l.actions.left + b.left, l.actions.top + b.top, b.width, b.height});
-    if (item == 4) continue;
     const std::string at = std::to_string(h) + " " + std::to_string(v) + " 0 0\n";
     switches += "MOUSE_DOWN 2 " + at + "MOUSE_UP 2 " + at;
   }
@@ -397,7 +396,7 @@ TEST_F(ShellScreenRun, ANewPartTurnsOnAgainThePaletteSwitchesThatWereOn) {
   for (size_t k = 0; k < boxes.size(); ++k) {
     SCOPED_TRACE("switch " + std::to_string(items[k]));
     const std::vector<uint32_t> on = BoxPixels(shots[1], boxes[k]);
-    if (items[k] != 4) ASSERT_NE(on, BoxPixels(shots[0], boxes[k])) << "the click did not turn the switch on";
+    ASSERT_NE(on, BoxPixels(shots[0], boxes[k])) << "the click did not turn the switch on";
     EXPECT_EQ(BoxPixels(shots[2], boxes[k]), on) << "NEW_FILE left the switch off";
     EXPECT_EQ(BoxPixels(shots[3], boxes[k]), on) << "the import into a new part left the switch off";
   }

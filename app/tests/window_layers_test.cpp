@@ -86,12 +86,14 @@ TEST_F(WindowLayers, WindowZeroCoversTheDeskBelowTheMenuBarBehindEveryWindow) {
   EXPECT_TRUE(OpenMainBackgroundWindow());
   EXPECT_EQ(GetWindowOfNumber(kMain), main);
 
-  // The palettes' default places are measured from it: the top right of its content.
+  // The palettes' default places are measured from it: the frame at the top right of its
+  // content, the frame's top edge under the menu bar, not over it.
   WindowPtr cad = Numbered(kCadPalette, Rect{300, 300, 400, 360});
   PlaceWindowDefault(kCadPalette);
-  const Rect placed = GlobalContent(kCadPalette);
+  const Rect placed = (**cad->strucRgn).rgnBBox;
   EXPECT_EQ(placed.right, kScreen.right);
   EXPECT_EQ(placed.top, desk.top);
+  EXPECT_LT(placed.top, GlobalContent(kCadPalette).top) << "the window has a frame";
   EXPECT_EQ(ZMKXGetWindowLayer(cad), kFloatingWindowLayer);
 
   // The raster buffers of the cut part are sized by its port.

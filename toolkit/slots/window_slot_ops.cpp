@@ -13,6 +13,7 @@
 #include "toolkit/table/window_table.h"
 #include "toolkit/toolkit_hooks.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -25,6 +26,8 @@ constexpr int32_t kTagWind = 0x57494E44;  // 'WIND'
 constexpr size_t kExportPathRoom = 512;
 constexpr size_t kPictHeadSize = 10;
 constexpr size_t kDlogVisibleByte = 10;
+// The shell's windows docked at the screen's edges: the actions palette and the display toolbar.
+constexpr int16_t kActionsWindowNumber = 2, kToolbarWindowNumber = 121;
 
 int16_t gFramedSlot = kNoWindow;
 bool gLeadBytePending = false;
@@ -84,6 +87,13 @@ Rect GlobalRect(WindowPtr w) {
   SetPort(saved);
   return Rect{tl.v, tl.h, br.v, br.h};
 }
+
+// The window's frame with its title bar, in global coordinates; its content where it has none.
+Rect StructureOf(WindowPtr w) {
+  if (w->strucRgn && *w->strucRgn && !EmptyRect(&(**w->strucRgn).rgnBBox)) return (**w->strucRgn).rgnBBox;
+  return GlobalRect(w);
+}
+
 
 Rect Desktop() {
   Rect screen{0, 0, 0, 0};
@@ -406,9 +416,28 @@ void PlaceWindowDefault(int16_t window) {
   const Rect r = GlobalRect(w);
   const int16_t width = int16_t(r.right - r.left), height = int16_t(r.bottom - r.top);
   int32_t left, top;
-  if (IsPalette(window)) {
+  if (window == kActionsWindowNumber) {
+    // The actions palette is the one docked at the top right: its content there.
     left = area.right - width;
     top = area.top;
+  } else if (IsPalette(window)) {
+    // The palette's whole frame lies in the main window's content, its title bar under the menu
+    // bar, and beside the shell's docked windows rather than over them: left of the actions
+    // palette at the right edge and below the display toolbar under the menu bar. Over them it
+    // would hide the actions palette's switches, so the switch that shows it could no longer
+    // hide it again.
+    const Rect frame = StructureOf(w);
+    const int16_t frameAbove = int16_t(r.top - frame.top), frameRight = int16_t(frame.right - r.right);
+    int32_t right = area.right, frameTop = area.top;
+    if (WindowPtr actions = GetWindowOfNumber(kActionsWindowNumber); actions && actions->visible)
+      right = std::min<int32_t>(right, StructureOf(actions).left);
+    if (WindowPtr bar = GetWindowOfNumber(kToolbarWindowNumber); bar && bar->visible) {
+      const Rect b = StructureOf(bar);
+      if (b.left < right && b.right > right - (frame.right - frame.left) && b.top <= frameTop)
+        frameTop = std::max<int32_t>(frameTop, b.bottom);
+    }
+    left = right - frameRight - width;
+    top = frameTop + frameAbove;
   } else {
     left = area.left + (area.right - area.left - width) / 2;
     top = area.top + (area.bottom - area.top - height) / 2;

@@ -352,8 +352,32 @@ TEST_F(SlotOps, WindowsGoToTheirDefaultPlaces) {
     SetPort(saved);
     return p;
   };
-  EXPECT_EQ(globalTopLeft(10).h, 800 - 60) << "a palette at the top right of the main content";
-  EXPECT_EQ(globalTopLeft(10).v, 40);
+  const auto frame = [](int16_t n) { return (**GetWindowOfNumber(n)->strucRgn).rgnBBox; };
+  EXPECT_EQ(frame(10).right, 800) << "a palette's frame at the top right of the main content";
+  EXPECT_EQ(frame(10).top, 40) << "its title bar under the menu bar";
+  EXPECT_LT(frame(10).top, globalTopLeft(10).v);
+  // Beside the shell's docked windows rather than over them: left of the actions palette at the
+  // right edge and below the display toolbar under the menu bar; a toolbar that does not reach
+  // the palette's column leaves it at the top.
+  WindowPtr actions = OpenPlain(2, Rect{40, 770, 300, 800});
+  struct Case {
+    Rect toolbar;
+    bool below;  // the palette below the toolbar's frame, else at the content's top
+  };
+  const Case cases[] = {{Rect{40, 0, 64, 770}, true}, {Rect{40, 0, 64, 500}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.toolbar.right);
+    WindowPtr bar = OpenPlain(121, c.toolbar);
+    PlaceWindowDefault(10);
+    EXPECT_EQ(frame(10).right, frame(2).left);
+    EXPECT_EQ(frame(10).top, c.below ? frame(121).bottom : 40);
+    DisposeWindow(bar);
+    gWindowTable[121].window = nullptr;
+  }
+  // A hidden actions palette leaves the right edge to the palette.
+  HideWindow(actions);
+  PlaceWindowDefault(10);
+  EXPECT_EQ(frame(10).right, 800);
   PlaceWindowDefault(60);
   EXPECT_EQ(globalTopLeft(60).h, (800 - 200) / 2) << "another window centred";
   EXPECT_EQ(globalTopLeft(60).v, 40 + (560 - 100) / 2);
