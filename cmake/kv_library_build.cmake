@@ -18,8 +18,8 @@
 #    name to themselves (a static, anything at the top of an unnamed namespace), one keeps to
 #    itself a name a header the other includes declares, or their headers declare one name each
 #    their own way (cmake/kv_library_batches.py draws the batches);
-#  - a batch is drawn when cmake runs: after an edit that adds a file-local name or a file-scope
-#    using-directive, run cmake again (a fresh build always draws afresh).
+#  - the batches are drawn when cmake runs, and an edit of a batched file runs it again; an
+#    edit of a header does not, so after giving a header a new name, run cmake again.
 # Turn this off to compile every library file as a unit of its own.
 option(KV_LIB_UNITY "Compile each library's files in batches" ON)
 set(KV_LIB_UNITY_BATCH 8 CACHE STRING "Library files a batch of KV_LIB_UNITY holds")
@@ -102,6 +102,9 @@ function(kv_library_batches target)
       set(options "-")
     endif()
     string(APPEND listing "${kind}\t${options}\t${abs}\n")
+    # The batches are drawn from what the files say now: a file-local name or a using-directive
+    # an edit adds could meet the next file of its batch, so an edit draws them again.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${abs}")
   endforeach()
   file(MAKE_DIRECTORY "${out_dir}")
   file(WRITE "${out_dir}/files.txt" "${listing}")
