@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config ccache
+  python3  # draws the library batches at configure time (cmake/kv_library_batches.py)
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libboost-dev libboost-serialization-dev libpng-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core  # text in the port layer; the tests' fonts
