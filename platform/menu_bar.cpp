@@ -426,7 +426,12 @@ int32_t TrackMenuBar(Point start) {
     const bool down = Button();
     Point p{0, 0};
     GetGlobalMouse(&p);
-    if (down != t.down) done = down ? t.Press(p, &choice) : t.Release(p, &choice);
+    if (down != t.down) {
+      done = down ? t.Press(p, &choice) : t.Release(p, &choice);
+      // The back-end queued the release as it set the button's state: it was this gesture's,
+      // and left queued it would reach the window under the menu as a stray mouse-up.
+      if (done && !down) FlushEvents(mUpMask, mDownMask);
+    }
     if (!done && (t.down || t.sticky)) t.Move(p);
     if (done) break;
     if (t.changed) Present();

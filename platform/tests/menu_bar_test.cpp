@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/events.h"
@@ -176,6 +177,46 @@ TEST_F(MenuBarTest, MouseGesturesChooseOnlyEnabledEntries) {
     EXPECT_GE(gPresented, 2) << "shown when it opened and when it closed";
     ClearQueuedMouseStates();
     HiliteMenu(0);
+  }
+}
+
+// A display back-end's pump sets the button's state and queues its event in one step, as the
+// X back-end does: the states it plays, one a pump, whichever read of the input runs it.
+std::vector<std::pair<Point, bool>> gPumpStates;
+size_t gPumpNext = 0;
+
+void PlayingPump(bool) {
+  if (gPumpNext >= gPumpStates.size()) return;
+  const auto [p, down] = gPumpStates[gPumpNext++];
+  const bool wasDown = Button();
+  SetMouseState(p, down);
+  if (down != wasDown) PostEventRecord(EventRecord{down ? mouseDown : mouseUp, 0, 0, p, 0});
+}
+
+TEST_F(MenuBarTest, TheReleaseThatChoosesDoesNotStayQueuedBehindTheMenu) {
+  const Point file = TitlePoint(1);
+  // The tracking reads the queue, the button and the mouse in turn: a release after one, two
+  // or three more pumps comes in once through each of them.
+  for (const auto& [name, release, answer] :
+       std::vector<std::tuple<const char*, Point, int32_t>>{{"on Open...", FileEntry(2), Choice(kFile, 2)},
+                                                          {"outside every menu", Point{150, 300}, 0}}) {
+    for (int held = 1; held <= 3; ++held) {
+      SCOPED_TRACE(testing::Message() << name << ", released after " << held << " more pumps");
+      SetMouseState(file, true);
+      gPumpStates.assign(size_t(1 + held), {FileEntry(2), true});
+      gPumpStates.front().first = FileEntry(1);
+      gPumpStates.push_back({release, false});
+      gPumpNext = 0;
+      SetEventSourcePump(PlayingPump);
+      const int32_t got = MenuSelect(file);
+      SetEventSourcePump(nullptr);
+      EXPECT_EQ(got, answer);
+      EXPECT_EQ(gPumpNext, gPumpStates.size()) << "followed to the release";
+      EventRecord e{};
+      EXPECT_FALSE(EventAvail(mUpMask, &e)) << "the release went with the menu";
+      HiliteMenu(0);
+      FlushEvents(everyEvent, 0);
+    }
   }
 }
 
