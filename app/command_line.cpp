@@ -83,6 +83,11 @@ std::string CurrentFolder() {
 
 }  // namespace
 
+int OptionValueCount(const std::string& word) {
+  const OptionSpec* option = FindOption(word);
+  return option ? option->values : 0;
+}
+
 CommandLineCheck CheckCommandLine(int argc, const char* const* argv, const std::string& cwdIn) {
   CommandLineCheck check;
   for (int i = 1; i < argc && argv; ++i)

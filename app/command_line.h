@@ -37,6 +37,10 @@ std::string UnknownOptionLine(const std::string& option);
 bool WantsHeadlessNotice(const CommandLineCheck& check, const char* display);
 std::string HeadlessNotice(long pid);
 
+// How many values follow the option `word` on the command line (a value is a word that is not
+// itself an option); 0 for a word that is no option the program knows.
+int OptionValueCount(const std::string& word);
+
 // The path that follows a run option such as "-shot" or "-pictures" on the program's command
 // line (made full by the check above); empty when it is missing, is itself an option, or was
 // cut by the option reader's buffer. *given (optional) says whether the option is there at all.

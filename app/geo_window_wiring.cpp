@@ -3,6 +3,7 @@
 #include "plugins/api/api_app_info.h"
 #include "ui/framework/display_toolbar.h"
 #include "platform/x11/x11_screen.h"
+#include "app/command_line.h"
 #include "app/memory_setup.h"
 #include "app/tile_lists.h"
 #include "display/geowindow/hole_display.h"
@@ -492,7 +493,7 @@ int32_t RunPngRender() {
   {
     std::string rest = line ? line : "";
     size_t i = 0;
-    bool skipNext = false;
+    int valuesLeft = 0;
     while (i < rest.size()) {
       while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t')) ++i;
       if (i >= rest.size()) break;
@@ -508,15 +509,15 @@ int32_t RunPngRender() {
         token = rest.substr(i, j - i);
         i = j;
       }
-      if (skipNext) {
-        skipNext = false;
+      // Every option's values are passed over (a "-shot" picture before the part is no part).
+      if (!token.empty() && token[0] == '-') {
+        valuesLeft = OptionValueCount(token);
         continue;
       }
-      if (token == "-png" || token == "-size" || token == "-view" || token == "-viewset") {
-        skipNext = true;
+      if (valuesLeft > 0) {
+        --valuesLeft;
         continue;
       }
-      if (!token.empty() && token[0] == '-') continue;
       part = token;
       break;
     }

@@ -195,6 +195,30 @@ TEST_F(GeoWindowPng, TheViewPartMatchesItsGoldenAndTheViewFormula) {
   EXPECT_EQ(At(img, cx, cy + 100), 0u);
 }
 
+// Another option's value before the part is no part: the picture is the part's, as when the
+// part comes first.
+TEST_F(GeoWindowPng, AnotherOptionsValueBeforeThePartIsPassedOver) {
+  const std::string plain = *root_ + "order-plain.png";
+  ASSERT_EQ(Render({"-png", plain, "-size", "640x480", *root_ + "part.kvx"}).exitCode, 0);
+  const DecodedPNG want = Read(plain);
+  ASSERT_EQ(want.width, 640);
+  const struct {
+    const char* option;
+    std::string value;
+  } cases[] = {{"-shot", *root_ + "order-screen.png"}, {"-l", *root_ + "order.log"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    const std::string out = *root_ + "order-" + std::string(c.option + 1) + ".png";
+    const ProgramRun run = Render({"-png", out, c.option, c.value, "-size", "640x480", *root_ + "part.kvx"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("cannot be opened"), std::string::npos) << run.output;
+    const DecodedPNG img = Read(out);
+    EXPECT_EQ(img.width, want.width);
+    EXPECT_EQ(img.height, want.height);
+    EXPECT_TRUE(img.rgb == want.rgb) << "the picture is not the part's";
+  }
+}
+
 TEST_F(GeoWindowPng, PartsThatCannotBeOpenedOrWrittenEndWithOneAndWriteNothing) {
   const std::string part = *root_ + "part.kvx";
   {
