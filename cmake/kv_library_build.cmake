@@ -165,13 +165,7 @@ function(kv_library_batches target)
     math(EXPR k "${k} + 1")
   endforeach()
   set_property(TARGET ${target} PROPERTY SOURCES ${kept})
-  # Batches an earlier configure run wrote and this one did not (files came or went) go.
-  file(GLOB written "${out_dir}/batch_*.cpp")
-  foreach(old IN LISTS written)
-    if(NOT old IN_LIST kept)
-      file(REMOVE "${old}")
-    endif()
-  endforeach()
+  kv_remove_stale_batches("${out_dir}" ${kept})
 endfunction()
 
 # kv_library_unity(<target>): the target's files in batches (above), unless turned off.

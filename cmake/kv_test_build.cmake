@@ -98,11 +98,17 @@ function(kv_test_file_family includes out_family)
   endforeach()
 endfunction()
 
-# kv_test_batches(<target>): run at the end of the directory that made the target, once every
-# source property is set. A batch takes the place of its files in the target's sources (a file
-# of its own ends a batch), so the tests register, run and shard in the order they had file by
-# file. The batches are written only when they change, so a configure run rebuilds nothing that
-# stays the same.
+# kv_remove_stale_batches(<out_dir> <kept...>): batches an earlier configure run wrote in out_dir
+# and this one did not (files came or went) go.
+function(kv_remove_stale_batches out_dir)
+  file(GLOB written "${out_dir}/batch_*.cpp")
+  foreach(old IN LISTS written)
+    if(NOT old IN_LIST ARGN)
+      file(REMOVE "${old}")
+    endif()
+  endforeach()
+endfunction()
+
 # Writes the batch being gathered in kv_test_batches (its variables) and starts the next.
 macro(kv_test_write_batch)
   file(CONFIGURE OUTPUT "${out_dir}/batch_${k}.cpp" CONTENT "${head}${body}" @ONLY)
@@ -110,6 +116,11 @@ macro(kv_test_write_batch)
   set(in_batch 0)
 endmacro()
 
+# kv_test_batches(<target>): run at the end of the directory that made the target, once every
+# source property is set. A batch takes the place of its files in the target's sources (a file
+# of its own ends a batch), so the tests register, run and shard in the order they had file by
+# file. The batches are written only when they change, so a configure run rebuilds nothing that
+# stays the same.
 function(kv_test_batches target)
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
@@ -172,12 +183,7 @@ function(kv_test_batches target)
   # namespace; the compiler warns of that only where the file is not the unit's main file.
   set_source_files_properties(${batches} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
   # Batches an earlier configure run wrote and this one did not (files came or went) go.
-  file(GLOB written "${out_dir}/batch_*.cpp")
-  foreach(old IN LISTS written)
-    if(NOT old IN_LIST kept)
-      file(REMOVE "${old}")
-    endif()
-  endforeach()
+  kv_remove_stale_batches("${out_dir}" ${kept})
 endfunction()
 
 # kv_test_pch(<target>): the target's files see the headers above first (force-included), and
