@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/tests/program_run.h"
+#include "app/tests/shell_layout.h"
 #include "platform/memory.h"
 #include "platform/print/print_manager.h"
 #include "platform/quickdraw.h"
@@ -26,6 +27,15 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// A click on the actions palette's posting switch (item 7 of its 'DITL' 14000): the posting
+// form opens, and the print menu's NC item follows it.
+std::string OpenPostingForm() {
+  int h = 0, v = 0;
+  EXPECT_TRUE(shelllayout::ItemCentre(14000, 7, &h, &v));
+  const std::string at = std::to_string(h) + " " + std::to_string(v) + " 0 0\n";
+  return "MOUSE_DOWN 2 " + at + "MOUSE_UP 2 " + at;
+}
 using programrun::Lines;
 using programrun::ProgramRun;
 using programrun::ReadText;
@@ -69,7 +79,7 @@ class PrintingE2E : public ::testing::Test {
 TEST_F(PrintingE2E, TheNCFileAndTheWorkgroupListArePrintedAndExported) {
   const std::string nc = root_ + "part.ngc", listing = root_ + "list.wgs", script = root_ + "print.txt";
   std::ofstream(script) << "@CMD ERR_LOG \"" << root_ << "qa.txt\"\n"
-                        << "OPEN_FILE \"samples/demo-mill.ekvx\"\n@CMD REDO_ALL_OPS 1\n"
+                        << "OPEN_FILE \"samples/demo-mill.ekvx\"\n@CMD REDO_ALL_OPS 1\n" << OpenPostingForm()
                         << "POST_FORMAT \"posts/linuxcnc-mill.post\"\nPOST_PROGRAM \"" << nc << "\"\n"
                         << "@CMD PROCESS_POST 0 COMMENTS 1\n"
                         << "@CMD PRINT_JOB 1 LAST 2 COPIES 1\n"
@@ -212,7 +222,7 @@ TEST_F(PrintingE2E, PagesOfTwentyLinesHoldTheFirstFortyLinesOfTheNCFile) {
 
   const std::string nc = root_ + "part.ngc", script = root_ + "print.txt";
   std::ofstream(script) << "@CMD ERR_LOG \"" << root_ << "qa.txt\"\n"
-                        << "OPEN_FILE \"samples/demo-mill.ekvx\"\n@CMD REDO_ALL_OPS 1\n"
+                        << "OPEN_FILE \"samples/demo-mill.ekvx\"\n@CMD REDO_ALL_OPS 1\n" << OpenPostingForm()
                         << "POST_FORMAT \"posts/linuxcnc-mill.post\"\nPOST_PROGRAM \"" << nc << "\"\n"
                         << "@CMD PROCESS_POST 0 COMMENTS 1\n"
                         << "@CMD PRINT_JOB 1 LAST 2 COPIES 1\n"

@@ -30,6 +30,9 @@
 #include "services/res_access.h"
 #include "platform/menus.h"
 #include "toolkit/table/window_table.h"
+#include "platform/dialogs.h"
+#include "platform/quickdraw.h"
+#include "ui/dialogs/post_form.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -309,9 +312,10 @@ TEST_F(PrintingTest, MenusReachThePrintCommands) {
   EXPECT_EQ(rec.orientation, kLandscape);
 }
 
-// Menu 19's items follow what each prints (item 1 window 55, item 2 window 53, item 3 the NC
-// file of the last posting run, item 4 the geometry window); the front text window's item, or the
-// geometry window's while neither text window is open, carries the command key 'P'.
+// Menu 19's items follow what each prints (item 1 window 55, item 2 window 53, item 4 the geometry
+// window); the front text window's item, or the geometry window's while neither text window is
+// open, carries the command key 'P'. Item 3 waits for the posting form (below): with the form
+// closed it stays dimmed although the last run's NC file is there.
 TEST_F(PrintingTest, ThePrintMenuFollowsWhatEachItemPrints) {
   WirePrinting();
   MenuHandle menu = NewMenu(19, reinterpret_cast<const uint8_t*>("\x05Print"));
@@ -329,23 +333,22 @@ TEST_F(PrintingTest, ThePrintMenuFollowsWhatEachItemPrints) {
   const struct Case {
     bool open9, open53, open55;
     int16_t front;  // window number brought to the front, 0: none
-    bool ncFile;
     bool enabled[4];
     char key[4];
   } cases[] = {
-      {false, false, false, 0, false, {false, false, false, false}, {0, 0, 0, 0}},
-      {true, false, false, 9, false, {false, false, false, true}, {0, 0, 0, 'P'}},
-      {true, true, false, 53, false, {false, true, false, true}, {0, 'P', 0, 0}},
-      {true, true, false, 9, true, {false, true, true, true}, {0, 0, 0, 0}},
-      {true, true, true, 55, true, {true, true, true, true}, {'P', 0, 0, 0}},
-      {false, false, true, 55, false, {true, false, false, false}, {'P', 0, 0, 0}},
+      {false, false, false, 0, {false, false, false, false}, {0, 0, 0, 0}},
+      {true, false, false, 9, {false, false, false, true}, {0, 0, 0, 'P'}},
+      {true, true, false, 53, {false, true, false, true}, {0, 'P', 0, 0}},
+      {true, true, false, 9, {false, true, false, true}, {0, 0, 0, 0}},
+      {true, true, true, 55, {true, true, false, true}, {'P', 0, 0, 0}},
+      {false, false, true, 55, {true, false, false, false}, {'P', 0, 0, 0}},
   };
   for (const Case& c : cases) {
     const bool open[3] = {c.open9, c.open53, c.open55};
     for (int i = 0; i < 3; ++i) WindowSlotOf(numbers[i])->window = open[i] ? windows[i] : nullptr;
     for (int i = 0; i < 3; ++i)
       if (numbers[i] == c.front) SelectWindow(windows[i]);
-    SetLastRunNCFile(c.ncFile ? nc : "");
+    SetLastRunNCFile(nc);
     UpdatePrintMenu();
     for (int16_t item = 1; item <= 4; ++item) {
       int16_t key = -1;
@@ -357,6 +360,71 @@ TEST_F(PrintingTest, ThePrintMenuFollowsWhatEachItemPrints) {
   for (int16_t n : numbers) WindowSlotOf(n)->window = nullptr;
   for (WindowPtr w : windows) DisposeWindow(w);
   DisposeMenu(menu);
+}
+
+// Menu 19's item 3 follows the posting form: enabled only while the form is up and its Print can
+// print, that is no run writes and the form's NC file is there. The file a closed form's last run
+// left, or one the form does not name, enables nothing.
+TEST_F(PrintingTest, ThePrintMenusNCItemFollowsThePostingForm) {
+  InitGraf();
+  InitWindows();
+  InitDialogs(nullptr);
+  const int16_t program = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
+  ASSERT_GT(program, 0);
+  const int16_t language = openresfile(KV_PROGRAM_DIR "/../Res/english.LOC", fsRdPerm);
+  ASSERT_GT(language, 0);
+  refnums.appRefNum = program;
+  refnums.lumStrRefNum = language;
+  UseResFile(language);
+  ResetPostingBridge();
+  SetPostDialogForm(PostFormHooks());
+  WirePrinting();
+  MenuHandle menu = NewMenu(19, reinterpret_cast<const uint8_t*>("\x05Print"));
+  ASSERT_NE(menu, nullptr);
+  for (int i = 0; i < 4; ++i) AppendMenu(menu, reinterpret_cast<const uint8_t*>("\x04Item"));
+  InsertMenu(menu, -1);
+  const std::string there = WriteNC(3), missing = dir_ + "/missing.ngc";
+  enum Field { kNoField, kThere, kMissing };
+  const struct Case {
+    bool formUp, running;
+    Field field;     // the NC file in the form's field
+    bool lastRun;    // the last run's settings name the NC file that is there
+    bool enabled;
+  } cases[] = {
+      {false, false, kNoField, true, false},
+      {false, false, kNoField, false, false},
+      {false, true, kNoField, true, false},
+      {true, false, kThere, false, true},
+      {true, false, kThere, true, true},
+      {true, false, kMissing, true, false},
+      {true, false, kMissing, false, false},
+      {true, true, kThere, true, false},
+      {true, true, kThere, false, false},
+  };
+  for (const Case& c : cases) {
+    ClosePostDialog();
+    if (c.formUp) {
+      ShowPostDialog();
+      ASSERT_TRUE(PostDialogIsUp());
+      SetNCFFile(c.field == kThere ? there : missing);
+    }
+    SetLastRunNCFile(c.lastRun ? there : "");
+    bPostIsProcessing = c.running;
+    UpdatePrintMenu();
+    const bool enabled = IsMenuItemEnabled(menu, 3);
+    bPostIsProcessing = false;
+    EXPECT_EQ(enabled, c.enabled) << "form " << (c.formUp ? "up" : "down") << (c.running ? ", a run going" : "")
+                                  << ", field " << int(c.field) << ", last run " << c.lastRun;
+  }
+  ClosePostDialog();
+  SetPostDialogForm(PostDialogForm{});
+  ResetPostingBridge();
+  DisposeMenu(menu);
+  refnums.appRefNum = 0;
+  refnums.lumStrRefNum = 0;
+  CloseResFile(language);
+  CloseResFile(program);
+  InitWindows();
 }
 
 TEST_F(PrintingTest, ASpooledJobReachesTheDocumentThroughPrPicFile) {

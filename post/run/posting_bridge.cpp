@@ -527,12 +527,8 @@ void CheckPostability() {
 void AllowCommButtonOnPostDialog() {
   if (PostDialogIsUp() && gForm.refresh) gForm.refresh();
 }
-// The NC file of the last run can be printed once it exists and no run is writing it.
-bool CanPrintPostOutput() {
-  if (bPostIsProcessing) return false;
-  const std::string out = GetPostOutputFile();
-  return !out.empty() && PostFileInfo::FromPath(out).Exists();
-}
+// The form decides: with it closed there is nothing to print from, whatever file a run left.
+bool CanPrintPostOutput() { return PostDialogIsUp() && gForm.canPrint && gForm.canPrint(); }
 void ForceMutliPartFullRetract() {
   if (PostDialogIsUp() && gForm.forceMultiPartFullUp) gForm.forceMultiPartFullUp();
 }

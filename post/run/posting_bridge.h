@@ -116,7 +116,8 @@ bool StartPostingFromAPI(bool skipCallBacks);
 // (what its items show); loadPost and setNCFile put a post definition and an NC file in its
 // fields, setUseComments and setUseOptionalTCStops its checks; startPosting is its Post (false
 // when no run started); forceMultiPartFullUp turns its full-retract choice between parts on;
-// setVersion gives it the program's version (major, minor, build).
+// setVersion gives it the program's version (major, minor, build); canPrint answers whether its
+// Print can print now.
 struct PostDialogForm {
   bool (*isUp)() = nullptr;
   void (*show)() = nullptr;
@@ -135,6 +136,7 @@ struct PostDialogForm {
   bool (*startPosting)() = nullptr;
   void (*forceMultiPartFullUp)() = nullptr;
   void (*setVersion)(int32_t major, int32_t minor, int32_t build) = nullptr;
+  bool (*canPrint)() = nullptr;
 };
 void SetPostDialogForm(const PostDialogForm& form);
 
@@ -148,6 +150,7 @@ void PostDialogRunEnded();
 void TellPostDialogSelectedOpsChanged();
 void CheckPostability();
 void AllowCommButtonOnPostDialog();
+// The print menu's NC item: the form is up and its Print can print.
 bool CanPrintPostOutput();
 void ForceMutliPartFullRetract();
 

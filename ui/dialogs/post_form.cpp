@@ -528,6 +528,7 @@ PostDialogForm PostFormHooks() {
   f.setNCFile = SetNCFFile;
   f.setUseComments = SetUseComments;
   f.setUseOptionalTCStops = SetUseOptionalTCStops;
+  f.canPrint = CanPrint;
   f.startPosting = APIStartPosting;
   f.setVersion = SetKorvanexVersion;
   f.forceMultiPartFullUp = ForceMultiPartFullUp;
