@@ -118,11 +118,16 @@ const PostFileInfo* MainOutput(const PostingSettings& s) {
 
 // The open form's own settings object; none while it is closed.
 std::shared_ptr<PostingSettings> FormSettings() {
-  if (!gForm.settings || !gForm.isUp || !gForm.isUp()) return nullptr;
+  if (!gForm.settings || !PostDialogIsUp()) return nullptr;
   return gForm.settings();
 }
 
-bool FormIsUp() { return gForm.isUp && gForm.isUp(); }
+// The open form posts what its fields show, with its own checks (its Post).
+bool PostThroughForm(const std::string& post, const std::string& nc) {
+  if (gForm.loadPost) gForm.loadPost(post);
+  if (gForm.setNCFile) gForm.setNCFile(nc);
+  return gForm.startPosting();
+}
 
 bool StartRun(std::shared_ptr<PostingSettings> settings, bool skipCallBacks) {
   if (!InitPost(std::move(settings), skipCallBacks)) {
@@ -378,7 +383,7 @@ void RememberFileLoc(int32_t slot, const std::string& path) {
 
 void SetPostProcessorFile(const std::string& path) {
   // The open form takes the file into its field; Post keeps it.
-  if (FormIsUp() && gForm.loadPost) {
+  if (PostDialogIsUp() && gForm.loadPost) {
     gForm.loadPost(path);
     return;
   }
@@ -390,7 +395,7 @@ void SetPostProcessorFile(const std::string& path) {
 }
 
 void SetPostOutputFile(const std::string& path) {
-  if (FormIsUp() && gForm.setNCFile) {
+  if (PostDialogIsUp() && gForm.setNCFile) {
     gForm.setNCFile(path);
     return;
   }
@@ -403,7 +408,7 @@ void SetPostOutputFile(const std::string& path) {
 }
 
 void SetUsePostComments(bool on) {
-  if (FormIsUp() && gForm.setUseComments) {
+  if (PostDialogIsUp() && gForm.setUseComments) {
     gForm.setUseComments(on);
     return;
   }
@@ -414,7 +419,7 @@ void SetUsePostComments(bool on) {
 }
 
 void SetUsePostOptionalStopsAtTC(bool on) {
-  if (FormIsUp() && gForm.setUseOptionalTCStops) {
+  if (PostDialogIsUp() && gForm.setUseOptionalTCStops) {
     gForm.setUseOptionalTCStops(on);
     return;
   }
@@ -455,12 +460,7 @@ bool StartPostingFromAPI(const std::string& postPath, const std::string& ncPath,
   s->PostProcessorFile = PostFileInfo::FromPath(postPath);
   s->OutputFiles.clear();
   s->OutputFiles[1] = PostFileInfo::FromPath(ncPath);
-  // The open form posts what its fields show, with its own checks (its Post).
-  if (FormIsUp() && gForm.startPosting) {
-    if (gForm.loadPost) gForm.loadPost(postPath);
-    if (gForm.setNCFile) gForm.setNCFile(ncPath);
-    return gForm.startPosting();
-  }
+  if (PostDialogIsUp() && gForm.startPosting) return PostThroughForm(postPath, ncPath);
   if (IsScript()) {
     s->SelectedOps = false;
     bPostHasSelectedOpsChecked = false;
@@ -472,13 +472,9 @@ bool StartPostingFromAPI(const std::string& postPath, const std::string& ncPath,
 bool StartPostingFromAPI(bool skipCallBacks) {
   std::shared_ptr<PostingSettings> s;
   GetSettings(s);
-  if (FormIsUp() && gForm.startPosting) {
-    const std::string post = s->PostProcessorFile.FullName;
+  if (PostDialogIsUp() && gForm.startPosting) {
     const PostFileInfo* out = MainOutput(*s);
-    const std::string nc = out ? out->FullName : std::string();
-    if (gForm.loadPost) gForm.loadPost(post);
-    if (gForm.setNCFile) gForm.setNCFile(nc);
-    return gForm.startPosting();
+    return PostThroughForm(s->PostProcessorFile.FullName, out ? out->FullName : std::string());
   }
   s->PostProcessorFile = PostFileInfo::FromPath(GetFileLocFilePath(kMillPostSlot));
   s->OutputFiles.clear();
@@ -490,7 +486,7 @@ bool StartPostingFromAPI(bool skipCallBacks) {
 
 void SetPostDialogForm(const PostDialogForm& form) { gForm = form; }
 
-bool PostDialogIsUp() { return FormIsUp(); }
+bool PostDialogIsUp() { return gForm.isUp && gForm.isUp(); }
 bool PostDialogIsActive() { return PostDialogIsUp() && bPostIsProcessing; }
 
 void ShowPostDialog() {

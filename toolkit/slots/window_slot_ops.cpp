@@ -94,7 +94,6 @@ Rect StructureOf(WindowPtr w) {
   return GlobalRect(w);
 }
 
-
 Rect Desktop() {
   Rect screen{0, 0, 0, 0};
   if (GDHandle device = GetMainDevice(); device && *device) screen = (*device)->gdRect;

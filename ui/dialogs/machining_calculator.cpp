@@ -439,6 +439,14 @@ void DropShownRows() {
   }
 }
 
+// A refilled list is drawn with no row selected. Setting a cell stores it as the list's cell,
+// which a redraw would select: none stays.
+void RedrawUnselected(int16_t list) {
+  TKListDeselect(kCalculatorWindow, list);
+  TKListDeselectAll(kCalculatorWindow, list);
+  TKListRedraw(kCalculatorWindow, list, true);
+}
+
 void FillNames(int16_t list, int16_t count, bool (*name)(int16_t index, int16_t parent, std::string* out),
                int16_t parent) {
   constexpr int16_t w = kCalculatorWindow;
@@ -449,10 +457,7 @@ void FillNames(int16_t list, int16_t count, bool (*name)(int16_t index, int16_t 
     if (TKListAddRow(w, list, i) < 0) break;
     TKListSetCellText(text.substr(0, 255).c_str(), w, list, i, 0);
   }
-  // Setting a cell stores it as the list's cell, which a redraw would select: none stays.
-  TKListDeselect(w, list);
-  TKListDeselectAll(w, list);
-  TKListRedraw(w, list, true);
+  RedrawUnselected(list);
 }
 
 std::string EditorText(int16_t item) {
@@ -496,9 +501,7 @@ void FillRowList(int16_t family, int16_t alloy) {
     TKListSetCellText(" ", w, kRowList, r, 0);
   }
   TKListSetUserHandle(w, kRowList, gShownRows);
-  TKListDeselect(w, kRowList);
-  TKListDeselectAll(w, kRowList);
-  TKListRedraw(w, kRowList, true);
+  RedrawUnselected(kRowList);
 }
 
 void ShowMaterialLists(const MaterialSelection& selection) {
