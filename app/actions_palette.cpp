@@ -278,6 +278,7 @@ bool OpenActionsPaletteDialog() {
   gHooks.stopSimulation = [] { SimulationSwitch(false); };
   gHooks.startPlayback = [] { SimulationSwitch(true); };
   gHooks.stopPlayback = [] { SimulationSwitch(false); };
+  ZMKXSetResizeFlags(nullptr, kActionsResizeId, kActionsResizeFlags);
   return OpenNewDialog(new CActions());
 }
 

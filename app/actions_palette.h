@@ -16,6 +16,9 @@
 
 constexpr int16_t kActionsWindow = 2;
 constexpr int16_t kActionsItems = 16;
+// The window's resize identifier and flags, given to the toolbox as the palette is made.
+constexpr int32_t kActionsResizeId = -2000;
+constexpr int32_t kActionsResizeFlags = 6;
 
 struct ActionsPaletteHooks {
   // Item 1: the document-control module (absent: nothing is shown).

@@ -124,8 +124,10 @@ void WireShellWindows() {
   // what is shown, the three tile-list palettes (hidden until a palette shows them), and the
   // display-options toolbar in the width the palettes leave.
   RegisterAppStep("CreateShellWindows", CreateShellWindows);
-  // A change of the main screen fits them to the new one.
+  // A change of the main screen makes them again for the new one, and then puts the palettes
+  // at its edges once the geometry window is laid out.
   RegisterAppStep("RebuildShellWindows", RebuildShellWindows);
+  RegisterAppStep("PlaceShellWindows", PlaceShellWindows);
 
   PendingCallHooks pending = GetPendingCallHooks();
   pending.getFrontWorkWindow = [] { return FindFrontWorkWindow(); };

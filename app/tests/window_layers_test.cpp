@@ -171,7 +171,11 @@ TEST_F(WindowLayers, AScreenChangeGivesWindowZeroTheNewScreenAndThePictureOfItsS
 
   ZMKXSetEventHook(1, nullptr, nullptr);
   UnregisterAppStep("RebuildShellWindows");
+  UnregisterAppStep("PlaceShellWindows");
   SetNoPartPictureFolder("");
+  // The palettes the screen changes made again go with their windows.
+  for (int16_t n = 0; n < kWindowCount; ++n)
+    if (gWindowTable[n].window && gWindowTable[n].ownerObject) CloseSlotWindow(n);
 }
 
 // The geometry window opens over window 0 (which it hides while it is there) and under the

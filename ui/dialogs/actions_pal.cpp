@@ -146,11 +146,17 @@ CActions::CActions() : CDlog(kActionsPalDialog, kActionsPalWindow, false) {
     TKInitPictureCOCO(true, SwitchShouldBeOn(item), kActionsPalWindow, item, 3, true);
   SetLiveWindowFlag(kActionsPalWindow, false);
   UpdateActionsEnabling(Ask(gHooks.partOpen));
+  PlaceActionsPal(0);
+  ShowWindowSlot(kActionsPalWindow, false);
+}
+
+void PlaceActionsPal(int16_t drop) {
+  WindowPtr w = GetWindowOfNumber(kActionsPalWindow);
+  if (!w) return;
   Rect screen{0, 0, 0, 0};
   GetMainDeviceBounds(&screen);
-  const int16_t width = int16_t(window->portRect.right - window->portRect.left);
-  MoveWindow(window, int16_t(screen.right - width), int16_t(screen.top + GetMBarHeight()), false);
-  ShowWindowSlot(kActionsPalWindow, false);
+  const int16_t width = int16_t(w->portRect.right - w->portRect.left);
+  MoveWindow(w, int16_t(screen.right - width), int16_t(screen.top + GetMBarHeight() + drop), false);
 }
 
 CActions::~CActions() = default;

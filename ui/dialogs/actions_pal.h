@@ -84,6 +84,9 @@ class CActions : public CDlog {
 
 // The palette object of window 2 (null when the palette is not open).
 CActions* CurrentActionsPal();
+// Window 2 with its right edge on the main screen's and its top `drop` pixels below the menu
+// bar (0 as it is made). Nothing when it is not open.
+void PlaceActionsPal(int16_t drop);
 
 // Items 2 to 16 follow the open part; item 9 through UpdateCSListItem; item 16 only with more
 // than one work piece.

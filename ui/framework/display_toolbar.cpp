@@ -266,8 +266,16 @@ bool OpenToolbar() {
   if (Open()) return true;
   ZMKXSetResizeFlags(nullptr, -1500, 23);
   if (!OpenNewDialog(new CToolbar())) return false;
+  ZMKXSetToolbarMode(GetWindowOfNumber(kToolbarWindow), true);
+  // Docked under the menu bar: the dialog layer centres a new dialog, so the place is set here.
+  DockToolbar(0);
+  InitToolbarItems();
+  return true;
+}
+
+void DockToolbar(int16_t gap) {
   WindowPtr w = GetWindowOfNumber(kToolbarWindow);
-  ZMKXSetToolbarMode(w, true);
+  if (!w) return;
   Rect screen{0, 0, 0, 0};
   GetMainDeviceBounds(&screen);
   auto widthOf = [](int16_t n) {
@@ -275,12 +283,9 @@ bool OpenToolbar() {
     return o ? Width(o->portRect) : int16_t(0);
   };
   const int16_t left = widthOf(4);
-  const int16_t width = int16_t(std::max(0, Width(screen) - left - widthOf(2)));
+  const int16_t width = int16_t(std::max(0, Width(screen) - left - widthOf(2) - gap));
   SizeWindow(w, width, Height(w->portRect), false);
-  // Docked under the menu bar: the dialog layer centres a new dialog, so the top is set here.
   ZMKMoveWindow(w, left, int16_t(screen.top + GetMBarHeight()), false);
-  InitToolbarItems();
-  return true;
 }
 
 void InitToolbarItems() {

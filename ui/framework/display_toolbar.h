@@ -99,6 +99,10 @@ class CToolbar : public CDlog {
 // the widths of windows 4 and 2, placed at window 4's width, its items set up and shown. False
 // when the dialog cannot be made.
 bool OpenToolbar();
+// The open toolbar sized to the main screen's width less the widths of windows 4 and 2 and `gap`
+// pixels (its height kept) and moved under the menu bar at window 4's width. Nothing when it is
+// not open.
+void DockToolbar(int16_t gap);
 bool IsToolbarOpen();
 void InitToolbarItems();
 // The enabling by the open part, the machine-axis option, context help, OpenGL and the

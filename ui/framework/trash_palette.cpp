@@ -47,11 +47,7 @@ CTrashPal::~CTrashPal() { gLit = false; }
 // The palette keeps to the screen's bottom right corner rather than a placed position.
 void CTrashPal::Open() {
   if (!window) return;
-  Rect screen{0, 0, 0, 0};
-  GetMainDeviceBounds(&screen);
-  const int16_t width = int16_t(window->portRect.right - window->portRect.left);
-  const int16_t height = int16_t(window->portRect.bottom - window->portRect.top);
-  MoveWindow(window, int16_t(screen.right - width), int16_t(screen.bottom - height), false);
+  PlaceTrashPalette();
   ShowWindowSlot(kTrashWindow, false);
 }
 
@@ -63,6 +59,16 @@ void CTrashPal::ItemHit(int16_t item, EventRecord&) {
 int16_t CTrashPal::GetItemPictID(int16_t item, int16_t variant) {
   if (item != kTrashItem) return -1;
   return variant == 1 ? int16_t(kTrashPicture + 100) : kTrashPicture;
+}
+
+void PlaceTrashPalette() {
+  WindowPtr w = GetWindowOfNumber(kTrashWindow);
+  if (!w) return;
+  Rect screen{0, 0, 0, 0};
+  GetMainDeviceBounds(&screen);
+  const int16_t width = int16_t(w->portRect.right - w->portRect.left);
+  const int16_t height = int16_t(w->portRect.bottom - w->portRect.top);
+  MoveWindow(w, int16_t(screen.right - width), int16_t(screen.bottom - height), false);
 }
 
 bool OpenTrashPalette() {

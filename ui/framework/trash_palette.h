@@ -41,6 +41,9 @@ class CTrashPal : public CDlog {
 // shell's delete button refresh enables it, the window in the bottom right corner of the main
 // screen and shown. False when the dialog could not be made.
 bool OpenTrashPalette();
+// Window 8 moved into the main screen's bottom right corner (as it opens, and after the screen
+// changed). Nothing when it is not open.
+void PlaceTrashPalette();
 
 // Draws item 1 of window 8 in its normal or lit picture, straight into the window (whatever the
 // item's on state); with validate the item's rectangle is taken out of the window's update
