@@ -3,26 +3,37 @@
 // the built program's whole-screen shot after a script.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <string>
 
 #include "app/tests/program_run.h"
 #include "platform/png_codec.h"
+#include "platform/tests/support/item_look.h"
 
 namespace shottest {
 
-// The block of width × height pixels at (left, top); empty when it does not lie inside the shot.
-inline DecodedPNG Block(const DecodedPNG& shot, int left, int top, int width, int height) {
-  DecodedPNG out;
-  if (left < 0 || top < 0 || left + width > shot.width || top + height > shot.height) return out;
-  out.width = width;
-  out.height = height;
-  for (int y = 0; y < height; ++y) {
-    const auto row = shot.rgb.begin() + ((top + y) * shot.width + left) * 3;
-    out.rgb.insert(out.rgb.end(), row, row + width * 3);
-  }
-  return out;
+using itemlook::Block;
+
+// The place (left, top) where the picture stands pixel for pixel in the shot, the first from
+// the top left; false when it stands nowhere.
+inline bool FindPicture(const DecodedPNG& shot, const DecodedPNG& picture, int* left, int* top) {
+  if (picture.width <= 0 || picture.height <= 0) return false;
+  const size_t row = size_t(picture.width) * 3;
+  for (int y = 0; y + picture.height <= shot.height; ++y)
+    for (int x = 0; x + picture.width <= shot.width; ++x) {
+      bool same = true;
+      for (int j = 0; j < picture.height && same; ++j)
+        same = std::equal(picture.rgb.begin() + j * row, picture.rgb.begin() + (j + 1) * row,
+                          shot.rgb.begin() + (size_t(y + j) * shot.width + x) * 3);
+      if (same) {
+        *left = x;
+        *top = y;
+        return true;
+      }
+    }
+  return false;
 }
 
 // The built program runs the script text (its last line "@CMD EXIT") written to <name>.txt in

@@ -5,10 +5,10 @@
 // dimmed as the toolkit dims a disabled picture button.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
 
 #include "app/tests/png_block.h"
+#include "platform/tests/support/item_look.h"
 #include "platform/png_codec.h"
 
 namespace trashpixels {
@@ -21,24 +21,8 @@ inline DecodedPNG ItemOf(const DecodedPNG& shot) {
                          kItemSize, kItemSize);
 }
 
-// The dimmed look of a picture: its mid grey and the near black trade places.
-inline DecodedPNG Dimmed(DecodedPNG p) {
-  for (size_t i = 0; i + 2 < p.rgb.size(); i += 3) {
-    uint8_t* c = &p.rgb[i];
-    const bool grey = c[0] == 0x73 && c[1] == 0x73 && c[2] == 0x73;
-    const bool dark = c[0] == 0x05 && c[1] == 0x05 && c[2] == 0x05;
-    if (grey) c[0] = c[1] = c[2] = 0x05;
-    if (dark) c[0] = c[1] = c[2] = 0x73;
-  }
-  return p;
-}
-
-inline int Differing(const DecodedPNG& a, const DecodedPNG& b) {
-  int n = 0;
-  for (size_t i = 0; i + 2 < a.rgb.size() && i + 2 < b.rgb.size(); i += 3)
-    n += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2] ? 1 : 0;
-  return n;
-}
+using itemlook::Differing;
+using itemlook::Dimmed;
 
 // The picture of the button's item (28050), read from its source.
 inline bool ReadTrashPicture(DecodedPNG* picture, std::string* error) {

@@ -117,6 +117,19 @@ class SavedTextState {
   RgnHandle clip_;
 };
 
+// Text stays inside its item and inside what the port may draw now: an update clips the port
+// to the area it redraws, and a caption written past that area would land on a face that is not
+// drawn again (nor dimmed) with it.
+void ClipWithin(const Rect& box) {
+  RgnHandle clip = NewRgn(), inside = NewRgn();
+  GetClip(clip);
+  RectRgn(inside, &box);
+  SectRgn(clip, inside, clip);
+  SetClip(clip);
+  DisposeRgn(inside);
+  DisposeRgn(clip);
+}
+
 void UseBlockFont(const TextStyleBlock& b) {
   TextFont(b.font);
   TextSize(b.size);
@@ -146,7 +159,7 @@ void DrawButtonText(const std::string& text, const TextStyleBlock& block, bool s
   GetPort(&port);
   if (!port) return;
   SavedTextState saved(port);
-  ClipRect(&box);
+  ClipWithin(box);
   PenNormal();
   TextMode(srcOr);
   UseBlockFont(block);
@@ -353,7 +366,7 @@ void TKDrawGenButton(int16_t window, int16_t item) {
     SavedTextState saved(p);
     const TextStyleBlock& block = g.style;
     const Point at = TKPlaceText(block.justification, box, !pressed, block);
-    ClipRect(&box);
+    ClipWithin(box);
     PenNormal();
     TextMode(srcOr);
     UseBlockFont(block);

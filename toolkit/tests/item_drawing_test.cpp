@@ -659,6 +659,49 @@ TEST_F(ItemDrawing, VisibleItemsAreThoseInTheUpdateRegionAndStaticTextsAreMarked
   EXPECT_EQ(Grab(GetWindowPort(Dlg()), text).At(5, 5), 0x737373u);
 }
 
+// An update draws an item again with the port clipped to the area it redraws. A disabled
+// captioned item drawn so keeps the look its whole drawing gave it: its caption is written
+// nowhere the clip leaves out, where the face is neither drawn again nor dimmed.
+TEST_F(ItemDrawing, ADisabledCaptionDrawnUnderAClipStaysInsideTheClip) {
+  const TextStyleBlock centred = Style("Apply", 2);
+  struct Case {
+    const char* name;
+    std::function<void()> setUp;
+    void (*draw)(int16_t, int16_t);
+  };
+  const Case cases[] = {
+      {"text picture button", [&] { TKInitTextPictButton(false, false, kWin, 9, &centred, 0); },
+       TKDrawTextPictButton},
+      {"text picture switch", [&] { TKInitTextPictCOCO(false, false, kWin, 9, &centred, 0, 0); }, TKDrawTextPictCOCO},
+      {"generic button with text",
+       [this] {
+         GenButton(9, 0, false, true);
+         TKEnableItem(kWin, 9, false);
+         TKItemRec(kWin, 9)->enabled = 0;
+       },
+       TKDrawGenButton},
+  };
+  const Rect box = Box(9);
+  // The clip of an update that redraws the item's left half, and of one beside the item.
+  const Rect leftHalf{box.top, box.left, box.bottom, int16_t((box.left + box.right) / 2)};
+  const Rect beside{box.top, int16_t(box.right + 4), box.bottom, int16_t(box.right + 40)};
+  for (const Case& c : cases) {
+    for (const Rect& clip : {leftHalf, beside}) {
+      SCOPED_TRACE(std::string(c.name) + (clip.left == box.left ? ", left half" : ", beside"));
+      c.setUp();
+      const Pixels whole = DrawAlone(9, c.draw);
+      GrafPtr saved;
+      GetPort(&saved);
+      SetPort(Dlg());
+      ClipRect(&clip);
+      c.draw(kWin, 9);
+      ClipRect(&Dlg()->portRect);
+      SetPort(saved);
+      EXPECT_TRUE(Grab(GetWindowPort(Dlg()), Around(9)) == whole);
+    }
+  }
+}
+
 TEST_F(ItemDrawing, DimmingSwapsTheDisabledGreyAndTheDimmingDarkOnly) {
   // Three stripes: the disabled grey, the dimming dark and a colour of neither.
   GrafPtr saved;

@@ -29,6 +29,15 @@
 #include "ui/processdlg/heights_group.h"
 #include "ui/processdlg/mill_feature_tab.h"
 #include "ui/tests/processdlg/contour_tabs_fixture.h"
+#include "geometry/coord_systems.h"
+#include "geometry/entity_access.h"
+#include "geometry/select_list.h"
+#include "geometry/tests/geo_fixture.h"
+#include "platform/memory.h"
+#include "platform/png_codec.h"
+#include "platform/resource_records.h"
+#include "platform/tests/support/item_look.h"
+#include "toolpaths/contour/contour_utils.h"
 
 namespace {
 
@@ -667,6 +676,79 @@ TEST_F(ContourDialogPicture, TheMainTabInOptionMode2WithLinkedHeightsMatchesItsG
   DialogObjectOf(kMain)->Refresh();
   const DecodedPNG shot = xtest::PortRGB(reinterpret_cast<CGrafPtr>(w), 760, 600);
   EXPECT_EQ(kvimage::CompareWithGolden(shot, "contour_main_tab_mode2_linked.png", {}), "");
+}
+
+// The option palette's switch (item 115) of a contour over one chain is its picture (mode 0:
+// picture 3651) stretched over the item's rectangle; while two separate chains are selected,
+// which the contour cuts one by one without options, the switch is disabled and drawn dimmed.
+// The picture comes from the program's images file, the rectangle from its 'DITL' 121.
+TEST_F(ContourDialogPicture, TheOptionSwitchIsItsPictureAndDimmedWhileSeveralChainsAreCut) {
+  constexpr int16_t kSwitch = 115;
+  // The picture at its own size, drawn alone from the images file onto white.
+  DecodedPNG source;
+  {
+    PicHandle pic = GetPictFromResFiles(3651);
+    ASSERT_NE(pic, nullptr);
+    const Rect frame = (**pic).picFrame;
+    const Rect r{0, 0, int16_t(frame.bottom - frame.top), int16_t(frame.right - frame.left)};
+    CGrafPtr port = NewOffscreenPort(&r, 32);
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(reinterpret_cast<GrafPtr>(port));
+    const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBBackColor(&white);
+    EraseRect(&r);
+    DrawPicture(pic, &r);
+    source = xtest::PortRGB(port, r.right, r.bottom);
+    SetPort(saved);
+    DisposeOffscreenPort(port);
+  }
+  Rect box{};
+  {
+    Handle h = Get1ResInFile(program_, FourCC("DITL"), kContourMainTabDialog, true);
+    ASSERT_NE(h, nullptr);
+    DitlRecord ditl;
+    ASSERT_EQ(DecodeDitl(*h, size_t(GetHandleSize(h)), &ditl), 0);
+    ASSERT_GE(int(ditl.items.size()), int(kSwitch));
+    const RecRect r = ditl.items[size_t(kSwitch - 1)].rect;
+    box = Rect{r.top, r.left, r.bottom, r.right};
+  }
+  const DecodedPNG plain = itemlook::Stretched(source, box.right - box.left, box.bottom - box.top);
+  ASSERT_GT(itemlook::Differing(itemlook::Dimmed(plain), plain), 0) << "the picture has pixels the dimming changes";
+  ASSERT_TRUE(LoadWorkgroupTable());
+  // The chains are traced in the operation's coordinate system: the part's current one.
+  const uint16_t savedOpCS = GetCurOpCS(), savedPathCS = GetCurPathCSSetting();
+  SetCurOpCS(uint16_t(GetCurCS()));
+  SetCurPathCS(GetCurOpCS());
+  for (const bool chains : {false, true}) {
+    SCOPED_TRACE(chains ? "two chains selected" : "nothing selected");
+    GetGeoSelectList().Clear(false);
+    if (chains)
+      for (const double y : {0.0, 2.0}) {
+        const GeoRef line = MakeGeoRef(geotest::NewTestLine(GetCurWG(), 0, y, 1, y), kGeoLine);
+        SetGeoSelected(line, true, false);
+        GetGeoSelectList().Add(line, false);
+      }
+    SetProcessListClassCache(-1);
+    MakeCurrent(Contour(), 1);
+    ASSERT_EQ(UseMultiChainContour(nullptr), chains);
+    OpenDialog(Contour());
+    const DlogItemRec* rec = TKItemRec(kMain, kSwitch);
+    ASSERT_NE(rec, nullptr);
+    const int kind = rec->kind;  // a packed record: read the field by value
+    ASSERT_EQ(kind, int(kTKPictureCOCO));
+    EXPECT_EQ(Enabled(kMain, kSwitch), !chains);
+    WindowPtr w = GetWindowOfNumber(kMain);
+    ShowWindow(w);
+    DrawDialog(w);
+    const DecodedPNG seen = itemlook::Block(xtest::PortRGB(reinterpret_cast<CGrafPtr>(w), box.right, box.bottom),
+                                            box.left, box.top, box.right - box.left, box.bottom - box.top);
+    EXPECT_EQ(itemlook::Differing(seen, chains ? itemlook::Dimmed(plain) : plain), 0);
+  }
+  GetGeoSelectList().Clear(false);
+  SetProcessListClassCache(-1);
+  SetCurOpCS(savedOpCS);
+  SetCurPathCS(savedPathCS);
 }
 
 }  // namespace

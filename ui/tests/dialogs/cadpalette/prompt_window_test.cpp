@@ -7,7 +7,12 @@
 #include "display/tests/annotations/annotation_fixture.h"
 #include "geometry/constructions/construction_io.h"
 #include "platform/dialogs.h"
+#include "platform/memory.h"
+#include "platform/png_codec.h"
+#include "platform/resource_records.h"
 #include "platform/resources.h"
+#include "platform/tests/support/item_look.h"
+#include "platform/tests/support/screen_pixels.h"
 #include "services/res_access.h"
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
@@ -18,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -180,6 +186,55 @@ TEST_F(PromptWindowSetUp, OnlyApplyOutsideTheCursorStatesKeepsItsStateToComeBack
   }
   ClearReturnToolState();
   EXPECT_EQ(GetReturnToolState(), 40);
+}
+
+// A label of an entry that takes no pick is drawn inactive: its text in the disabled ink, the
+// label's rectangle then dimmed as the toolkit dims a disabled item; the same label active is
+// its text in black. The rectangle is the item's in the program's 'DITL' 14002; the text's
+// pixels are the black ones of the active label, everything else there the window's ground.
+TEST_F(PromptWindowSetUp, AnInactiveLabelIsDrawnDimmedInTheDisabledInkAndAnActiveOneInBlack) {
+  const int16_t label = PromptLabelItem(1);
+  Rect box{};
+  {
+    Handle h = Get1ResInFile(program_, FourCC("DITL"), kPromptDlog, true);
+    ASSERT_NE(h, nullptr);
+    DitlRecord ditl;
+    ASSERT_EQ(DecodeDitl(*h, size_t(GetHandleSize(h)), &ditl), 0);
+    ASSERT_GE(int(ditl.items.size()), label);
+    const RecRect r = ditl.items[size_t(label - 1)].rect;
+    box = Rect{r.top, r.left, r.bottom, r.right};
+  }
+  auto drawn = [&](bool active) {
+    PromptRecord rec = TwoGeoEntries(0, 0);
+    SetPromptEntry(rec.entries[1], kPromptFieldNumber, kPromptFormatNumber, "Value", active);
+    EXPECT_TRUE(OpenPromptDialog(rec));
+    DecodedPNG item;
+    WindowPtr w = GetWindowOfNumber(kPromptWindow);
+    if (!w) return item;
+    EXPECT_EQ(TKIsItemEnabled(kPromptWindow, label), active);
+    ShowWindow(w);
+    DrawDialog(w);
+    item = itemlook::Block(xtest::PortRGB(reinterpret_cast<CGrafPtr>(w), box.right, box.bottom), box.left, box.top,
+                           box.right - box.left, box.bottom - box.top);
+    delete WindowObjectOf(kPromptWindow);
+    return item;
+  };
+  const DecodedPNG active = drawn(true), inactive = drawn(false);
+  ASSERT_FALSE(active.rgb.empty());
+  ASSERT_EQ(active.rgb.size(), inactive.rgb.size());
+  // The active label: the ground (its top left pixel) and the text in black, nothing else.
+  const uint8_t* ground = &active.rgb[0];
+  DecodedPNG expected = active;
+  int text = 0;
+  for (size_t i = 0; i < active.rgb.size(); i += 3) {
+    const uint8_t* c = &active.rgb[i];
+    if (std::memcmp(c, ground, 3) == 0) continue;
+    ASSERT_TRUE(c[0] == 0 && c[1] == 0 && c[2] == 0) << "pixel " << i / 3 << " is neither ground nor text";
+    ++text;
+    expected.rgb[i] = expected.rgb[i + 1] = expected.rgb[i + 2] = itemlook::kMidGrey;
+  }
+  ASSERT_GT(text, 10) << "the active label shows its text";
+  EXPECT_EQ(itemlook::Differing(inactive, itemlook::Dimmed(expected)), 0);
 }
 
 }  // namespace
