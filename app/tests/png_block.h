@@ -12,6 +12,12 @@
 
 namespace shottest {
 
+// The floating windows that stand over the geometry window's 800 × 600 content on the start-up
+// screen, the view palette and the tool list, as a script moves them onto the empty desk right
+// of it, so that a shot shows the content alone.
+inline const std::string kMoveToolListAside = "MOVE_WINDOW 4 820 100\n";
+inline const std::string kMoveFloatingWindowsAside = "MOVE_WINDOW 12 900 700\n" + kMoveToolListAside;
+
 // The block of width × height pixels at (left, top); empty when it does not lie inside the shot.
 inline DecodedPNG Block(const DecodedPNG& shot, int left, int top, int width, int height) {
   DecodedPNG out;
