@@ -300,9 +300,8 @@ bool OpenGeometryWindow() {
   if (GetGeoWindow()) return true;
   if (gSizeGiven || IsPngRunRequested()) ResizeMainDeviceForWindow();
   void* storage = WindowStorageOf(kGeoWindowSlot);
-  // The view palette floats over the drawing: the window opens right behind it.
-  WindowPtr palette = GetWindowOfNumber(kViewPaletteWindowNumber);
-  WindowPtr behind = palette ? palette : kFirstWindowOfClass();
+  // The drawing lies under every other window: it opens behind all of them.
+  WindowPtr behind = nullptr;
   WindowPtr w = GetNewCWindow(kGeoWindowResID, storage, behind);
   if (w == nullptr) {
     Rect b{0, 0, 1, 1};
