@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "platform/menus.h"
@@ -132,48 +133,54 @@ inline DecodedPNG WithFloatingWindows(const DecodedPNG& drawing, const DecodedPN
   return WithPalette(under, shown, mismatch);
 }
 
-// Whether the headless screen's content shows the floating windows where they stand: the
-// palette's pixels its pictures and the tool list there at all (its columns below the palette
-// are not those of `drawing`, a picture without the list). For a screen whose drawing is another
-// than the window's (the X run's viewports are not made headless), of which only the list's
-// pixels are taken. Empty when it does; else why not.
-inline std::string ScreenShowsTheFloatingWindows(const DecodedPNG& content, const DecodedPNG& drawing) {
-  if (content.width != drawing.width || content.height != drawing.height || content.rgb.empty())
-    return "the screen has no content block of the drawing's size";
-  size_t paletteOff = 0, listOwn = 0;
-  WithPalette(content, content, &paletteOff);
+// Whether the tool list stands in the content's first columns (below the palette): its pixels
+// are not all those of `drawing`, a picture without the list, and they are the list's tiles with
+// their numbers, not one plain colour (a list window that was never drawn). Empty when it does;
+// else why not.
+inline std::string ToolListShownWhy(const DecodedPNG& content, const DecodedPNG& drawing) {
+  size_t listOwn = 0;
+  std::set<uint32_t> colours;
   for (int y = 0; y < drawing.height; ++y)
     for (int x = 0; x < kToolListWidth && x < drawing.width; ++x) {
       const int px = x - kPaletteLeft, py = y + kGeoWindowTop - kPaletteTop;
-      const bool palette = px >= -1 && px <= kPaletteSize && py >= -1 && py <= kPaletteSize;
-      if (!palette && PixelOf(content, x, y) != PixelOf(drawing, x, y)) ++listOwn;
+      if (px >= -1 && px <= kPaletteSize && py >= -1 && py <= kPaletteSize) continue;
+      if (PixelOf(content, x, y) != PixelOf(drawing, x, y)) ++listOwn;
+      colours.insert(PixelOf(content, x, y));
     }
+  if (listOwn == 0) return "the tool list's columns show the drawing, no list; ";
+  if (colours.size() < 3) return "the tool list's columns hold " + std::to_string(colours.size()) + " colours, no tiles; ";
+  return "";
+}
+
+// Whether the headless screen's content shows the floating windows where they stand: the
+// palette's pixels its pictures and the tool list there with its tiles (ToolListShownWhy). For a
+// screen whose drawing is another than the window's (the X run's viewports are not made
+// headless), of which only the list's pixels are taken. Empty when it does; else why not.
+inline std::string ScreenShowsTheFloatingWindows(const DecodedPNG& content, const DecodedPNG& drawing) {
+  if (content.width != drawing.width || content.height != drawing.height || content.rgb.empty())
+    return "the screen has no content block of the drawing's size";
+  size_t paletteOff = 0;
+  WithPalette(content, content, &paletteOff);
   std::string why;
   if (paletteOff) why += std::to_string(paletteOff) + " palette pixels are not its pictures; ";
-  if (listOwn == 0) why += "the tool list's columns show the drawing, no list; ";
-  return why;
+  return why + ToolListShownWhy(content, drawing);
 }
 
 // Whether the headless screen's content is the drawing with the floating windows over it: the
 // drawing's own pixels beside the tool list and the palette, the palette's pixels its pictures,
-// and the list there at all (its columns below the palette are not the drawing's). Empty when it is; else why not.
+// and the list there with its tiles (ToolListShownWhy). Empty when it is; else why not.
 inline std::string ScreenShowsTheDrawingUnderTheFloatingWindows(const DecodedPNG& content, const DecodedPNG& drawing) {
   if (content.width != drawing.width || content.height != drawing.height || content.rgb.empty())
     return "the screen has no content block of the drawing's size";
-  size_t paletteOff = 0, drawingOff = 0, listOwn = 0;
+  size_t paletteOff = 0, drawingOff = 0;
   const DecodedPNG want = WithFloatingWindows(drawing, content, content, &paletteOff);
   for (int y = 0; y < drawing.height; ++y)
-    for (int x = 0; x < drawing.width; ++x) {
+    for (int x = 0; x < drawing.width; ++x)
       if (PixelOf(want, x, y) != PixelOf(content, x, y)) ++drawingOff;
-      const int px = x - kPaletteLeft, py = y + kGeoWindowTop - kPaletteTop;
-      const bool palette = px >= -1 && px <= kPaletteSize && py >= -1 && py <= kPaletteSize;
-      if (x < kToolListWidth && !palette && PixelOf(content, x, y) != PixelOf(drawing, x, y)) ++listOwn;
-    }
   std::string why;
   if (paletteOff) why += std::to_string(paletteOff) + " palette pixels are not its pictures; ";
   if (drawingOff) why += std::to_string(drawingOff) + " pixels beside the floating windows are not the drawing's; ";
-  if (listOwn == 0) why += "the tool list's columns show the drawing, no list; ";
-  return why;
+  return why + ToolListShownWhy(content, drawing);
 }
 
 // Whether two pictures agree everywhere but on the palette and its frame.
