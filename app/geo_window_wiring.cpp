@@ -13,6 +13,7 @@
 #include "display/playback/playback_prefs.h"
 #include "display/playback/render_callbacks.h"
 #include "app/process_entry.h"
+#include "app/screen_shot.h"
 #include "display/view/view_palette.h"
 
 #include "display/annotations/annot_list.h"
@@ -29,6 +30,7 @@
 #include "app/menu_commands.h"
 #include "app/offscreen_ports.h"
 #include "app/pending_calls.h"
+#include "app/startup.h"
 #include "app/startup_hooks.h"
 #include "app/window_table.h"
 #include "app/cut_part_buffers.h"
@@ -298,9 +300,8 @@ bool OpenGeometryWindow() {
   if (GetGeoWindow()) return true;
   if (gSizeGiven || IsPngRunRequested()) ResizeMainDeviceForWindow();
   void* storage = WindowStorageOf(kGeoWindowSlot);
-  // The view palette floats over the drawing: the window opens right behind it.
-  WindowPtr palette = GetWindowOfNumber(kViewPaletteWindowNumber);
-  WindowPtr behind = palette ? palette : kFirstWindowOfClass();
+  // The drawing lies under every other window: it opens behind all of them.
+  WindowPtr behind = nullptr;
   WindowPtr w = GetNewCWindow(kGeoWindowResID, storage, behind);
   if (w == nullptr) {
     Rect b{0, 0, 1, 1};
@@ -563,6 +564,16 @@ int32_t RunPngRender() {
     } else if (!SavePortAsPNG(shown ? shown : GetGeoOffscreenPort(), out)) {
       KvLogInfo("-png: %s cannot be written", out);
       code = 1;
+    }
+    // "-shot" beside "-png": the whole screen as the picture was taken, before the part closes
+    // (at the run's end the window is empty). This run has no event loop, so the windows that
+    // asked to be drawn (the tile lists over the drawing) are drawn first, as a script's end
+    // does; the picture is already saved and stays the window's own.
+    bool shotGiven = false;
+    ScreenShotPath(&shotGiven);
+    if (code == 0 && shotGiven) {
+      ProcessPendingUpdates();
+      WriteScreenShotAtEnd();
     }
   }
   CloseOpenPart(true, false);

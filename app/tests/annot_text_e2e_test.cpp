@@ -119,7 +119,9 @@ TEST(AnnotTextProgram, ATextTypedInTheGeometryWindowIsSavedWithThePart) {
     EXPECT_EQ(rec.highlight, 0);  // the edit ended before the save
   }
 
-  std::ofstream(where.root + "show.txt") << "MOVE_WINDOW 12 900 700\nOPEN_FILE \"" << copy << "\"\n@CMD EXIT\n";
+  // The view palette and the tool list float over the geometry window: moved aside, the shot
+  // shows the content alone.
+  std::ofstream(where.root + "show.txt") << shottest::kMoveFloatingWindowsAside << "OPEN_FILE \"" << copy << "\"\n@CMD EXIT\n";
   const programrun::ProgramRun shown = programrun::RunProgram(
       KV_PROGRAM_BINARY, {"-s", where.root + "show.txt", "-shot", shotPath}, where, {}, std::chrono::minutes(2));
   ASSERT_FALSE(shown.timedOut);

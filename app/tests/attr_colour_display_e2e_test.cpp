@@ -82,8 +82,9 @@ class AttrColourDisplayRun : public ::testing::Test {
   void Shoot(const std::string& name, bool click, DecodedPNG* geo) {
     const std::string script = root_ + name + ".txt";
     std::ofstream out(script);
-    // The view palette floats over the geometry window: the user moves it aside first.
-    out << "MOVE_WINDOW 12 900 700\nOPEN_FILE \"samples/block-mm.ekvx\"\n"
+    // The view palette and the tool list float over the geometry window: the user moves them
+    // aside first.
+    out << shottest::kMoveFloatingWindowsAside << "OPEN_FILE \"samples/block-mm.ekvx\"\n"
         << "@CMD RUN_PLUGIN 1 \"attr_tagger.so\" 1\n";
     if (click) {
       const std::string at = std::to_string(kItem21H) + " " + std::to_string(kItem21V);
@@ -166,7 +167,7 @@ TEST_F(AttrColourDisplayRun, APartSavedWithFaceColoursShowsThemAfterOpening) {
   const std::string script = root_ + "reopen.txt", answers = root_ + "reopen.answers.txt";
   const std::string shotPath = root_ + "reopen.png";
   const std::string at = std::to_string(kItem21H) + " " + std::to_string(kItem21V);
-  std::ofstream(script) << "MOVE_WINDOW 12 900 700\nOPEN_FILE \"" << saved << "\"\n"
+  std::ofstream(script) << shottest::kMoveFloatingWindowsAside << "OPEN_FILE \"" << saved << "\"\n"
                         << "@CMD RUN_PLUGIN 1 \"attr_tagger.so\" 4\n"
                         << "MOUSE_DOWN 121 " << at << " 0 0\nMOUSE_UP 121 " << at << " 0 0\n"
                         << "@CMD RUN_PLUGIN 1 \"attr_tagger.so\" 5\n@CMD EXIT\n";

@@ -2,8 +2,9 @@
 // own (Xvfb) shows the stock being cut from the idle loop. What the server holds in the window
 // is read back from outside the program (XGetImage): the pictures taken while the program
 // plays differ from each other, and once the playback has ended the window's content equals the
-// headless "-png -render" picture of the same part at the same size (with the view palette laid
-// over it from the palette's own image files).
+// headless "-png -render" picture of the same part at the same size with the windows that float
+// over it laid on top: the view palette from the palette's own image files, the tool list from
+// the headless run's whole-screen shot taken as its picture was.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -33,9 +34,11 @@ class CutPartX11 : public ViewPartSuite {
   static void SetUpTestSuite() {
     if (xtest::FindXvfb().empty()) return;
     MakeViewPart("kv-cutx11", "part.kvx", "cut-part");
+    // The picture and, from the same run once the playback has ended, the whole screen.
     const programrun::ProgramRun png = programrun::RunProgram(
-        KV_PROGRAM_BINARY, {"-png", *root_ + "cut.png", "-render", "-size", "400x400", *root_ + "part.kvx"}, Where(),
-        {}, std::chrono::minutes(2));
+        KV_PROGRAM_BINARY,
+        {"-png", *root_ + "cut.png", "-render", "-size", "400x400", "-shot", *root_ + "screen.png", *root_ + "part.kvx"},
+        Where(), {}, std::chrono::minutes(2));
     ASSERT_EQ(png.exitCode, 0) << png.output;
   }
   void SetUp() override {
@@ -50,6 +53,10 @@ TEST_F(CutPartX11, TheWindowShowsTheStockBeingCutAndEndsWithTheHeadlessPicture) 
   DecodedPNG want;
   ASSERT_TRUE(ReadPNGFile((*root_ + "cut.png").c_str(), &want, &error)) << error;
   ASSERT_EQ(want.width, kSize);
+  DecodedPNG screen;
+  ASSERT_TRUE(ReadPNGFile((*root_ + "screen.png").c_str(), &screen, &error)) << error;
+  const DecodedPNG content = ContentOfScreen(screen, want);
+  EXPECT_EQ(ScreenShowsTheDrawingUnderTheFloatingWindows(content, want), "");
   const int top = kGeoWindowTop;
   std::vector<DecodedPNG> shots;
   DecodedPNG last;
@@ -72,7 +79,7 @@ TEST_F(CutPartX11, TheWindowShowsTheStockBeingCutAndEndsWithTheHeadlessPicture) 
           if (img.rgb.empty()) continue;
           if (shots.empty() || !xtest::SameImage(shots.back(), img)) shots.push_back(img);
           size_t off = 0;
-          if (xtest::SameImage(img, WithPalette(want, img, &off))) {
+          if (xtest::SameImage(img, WithFloatingWindows(want, content, img, &off))) {
             ended = true;
             break;
           }
@@ -88,9 +95,9 @@ TEST_F(CutPartX11, TheWindowShowsTheStockBeingCutAndEndsWithTheHeadlessPicture) 
   EXPECT_TRUE(ended) << shots.size() << " different pictures, none the headless one";
   ASSERT_FALSE(last.rgb.empty());
   const std::string shot = (std::filesystem::temp_directory_path() / "kv_cut_part_x11.png").string();
-  if (!xtest::SameImage(last, WithPalette(want, last, &paletteOff)))
+  if (!xtest::SameImage(last, WithFloatingWindows(want, content, last, &paletteOff)))
     WriteRGBAsPNGFile(shot.c_str(), last.width, last.height, last.rgb.data());
-  EXPECT_TRUE(xtest::SameImage(last, WithPalette(want, last, &paletteOff))) << paletteOff << " pixels of the palette differ; the window: " << shot;
+  EXPECT_TRUE(xtest::SameImage(last, WithFloatingWindows(want, content, last, &paletteOff))) << paletteOff << " pixels of the palette differ; the window: " << shot;
   // The stock was seen being cut: pictures before the last one, different from it and from
   // each other (the part's own picture, the stock, the slot growing).
   EXPECT_GE(shots.size(), 3u);

@@ -182,11 +182,11 @@ using shottest::Block;
 
 TEST_F(DisplayToolbarRun, AClickHidesThePartsGeometryAndTheNextRunsClickShowsIt) {
   const programrun::PrivateHome where = programrun::PrivateHomeAt(root_);
-  // The part opens under the toolbar, then the click on item 5; the view palette is moved off
-  // both first so that the shot shows the window's content alone.
+  // The part opens under the toolbar, then the click on item 5; the view palette and the tool
+  // list are moved off both first so that the shot shows the window's content alone.
   const std::string at = std::to_string(kItem5H) + " " + std::to_string(kItem5V);
   const std::string script = root_ + "open-click.txt";
-  std::ofstream(script) << "MOVE_WINDOW 12 900 700\nOPEN_FILE \"samples/demo-mill.ekvx\"\nMOUSE_DOWN 121 " << at
+  std::ofstream(script) << shottest::kMoveFloatingWindowsAside << "OPEN_FILE \"samples/demo-mill.ekvx\"\nMOUSE_DOWN 121 " << at
                         << " 0 0\nMOUSE_UP 121 " << at << " 0 0\n@CMD EXIT\n";
   auto shoot = [&](const std::string& name, DecodedPNG* geo) {
     const std::string path = root_ + name + ".png";

@@ -56,7 +56,7 @@ int32_t LiveCurves(const std::string& path) {
 
 DecodedPNG Shot(const programrun::PrivateHome& where, const std::string& part, const std::string& name) {
   const std::string shotPath = where.root + name + ".png";
-  std::ofstream(where.root + name + ".txt") << "MOVE_WINDOW 12 900 700\nOPEN_FILE \"" << part << "\"\n@CMD EXIT\n";
+  std::ofstream(where.root + name + ".txt") << shottest::kMoveFloatingWindowsAside << "OPEN_FILE \"" << part << "\"\n@CMD EXIT\n";
   const programrun::ProgramRun run = programrun::RunProgram(
       KV_PROGRAM_BINARY, {"-s", where.root + name + ".txt", "-shot", shotPath}, where, {}, std::chrono::minutes(2));
   EXPECT_EQ(run.exitCode, 0) << run.output;

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -224,9 +225,11 @@ size_t Beyond(const DecodedPNG& a, const DecodedPNG& b, int channel) {
 }
 
 // Both surfaces under X, each against the offscreen render of the same record: the EGL form's
-// frame reaches the screen through the window's port, the GLX form's through a child window of
-// the program's X window that lies over the geometry window's content (the other client sees it
-// in the window tree and reads its pixels).
+// frame reaches the screen through the window's port, under the windows that float over it (the
+// tool list as the headless run's whole-screen shot of the same record shows it, the palette
+// from its files), the GLX form's through a child window of the program's X window that lies
+// over the geometry window's content (the other client sees it in the window tree and reads its
+// pixels).
 TEST_F(GeoWindowGLPng, UnderXBothSurfacesShowTheFrameOfTheOffscreenRender) {
   if (xtest::FindXvfb().empty()) KV_SKIP_MISSING("Xvfb is not installed (Debian package xvfb, scripts/deps.sh)");
   StoreRecord(true);
@@ -238,15 +241,32 @@ TEST_F(GeoWindowGLPng, UnderXBothSurfacesShowTheFrameOfTheOffscreenRender) {
   const DecodedPNG want = Read(egl);
   ASSERT_EQ(want.width, 640);
   EXPECT_EQ(kvimage::CompareWithGolden(want, "view_part_gl_gradient_640x480_mesa-22.3.6.png", {2, 0.005}), "");
+  const std::string exit = *root_ + "exit.txt", screenPath = *root_ + "gl-screen.png";
+  std::ofstream(exit) << "@CMD EXIT\n";
+  const ProgramRun headless =
+      Render({*root_ + "part.kvx", "-gl", "-size", "640x480", "-s", exit, "-shot", screenPath});
+  ASSERT_EQ(headless.exitCode, 0) << headless.output;
+  const DecodedPNG content = palettetest::ContentOfScreen(Read(screenPath), want);
+  ASSERT_EQ(content.width, 640) << "no content block in the headless screen";
+  // The headless screen is the same frame under the floating windows.
+  EXPECT_EQ(palettetest::ScreenShowsTheDrawingUnderTheFloatingWindows(content, want), "");
+  // The offscreen frame under the floating windows, those laid over it exactly (the palette's
+  // indicator black taken from `shown`).
+  const auto expectedFor = [&](bool glx, const DecodedPNG& shown, size_t* paletteOff) {
+    *paletteOff = 0;
+    return glx ? want : palettetest::WithFloatingWindows(want, content, shown, paletteOff);
+  };
 
   const COpenGLRender table;
-  // Drawn once the four corners carry the gradient's entries.
-  const auto drawn = [&](const DecodedPNG& img) {
+  // Drawn once the corners beside the tool list carry the gradient's entries (the GLX child lies
+  // over the list, so all four there) and the rest is the expected picture.
+  const auto drawn = [&](const DecodedPNG& img, bool glx) {
     if (img.width != 640 || img.height != 480) return false;
     const struct {
       int x, y, entry;
     } corners[] = {{0, 0, 9}, {639, 0, 8}, {0, 479, 6}, {639, 479, 7}};
     for (const auto& c : corners) {
+      if (!glx && c.x < palettetest::kToolListWidth) continue;
       uint8_t e[3];
       table.TableColor8(c.entry, &e[0], &e[1], &e[2]);
       const uint32_t got = At(img, c.x, c.y);
@@ -254,7 +274,8 @@ TEST_F(GeoWindowGLPng, UnderXBothSurfacesShowTheFrameOfTheOffscreenRender) {
       for (int k = 0; k < 3; ++k)
         if (std::abs(ch[k] - int(e[k])) > 2) return false;
     }
-    return true;
+    size_t off = 0;
+    return Beyond(img, expectedFor(glx, img, &off), 2) <= size_t(640 * 480 * 0.005);
   };
   for (const char* form : {"egl", "glx"}) {
     SCOPED_TRACE(form);
@@ -275,7 +296,9 @@ TEST_F(GeoWindowGLPng, UnderXBothSurfacesShowTheFrameOfTheOffscreenRender) {
           const uint32_t window = client.WaitForWindow("Korvanex", std::chrono::seconds(60));
           found = window != 0;
           if (!found) return;
-          shown = client.CaptureStable(window, 0, kGeoWindowTop, 640, 480, drawn, &stable, std::chrono::seconds(60));
+          shown = client.CaptureStable(
+              window, 0, kGeoWindowTop, 640, 480, [&](const DecodedPNG& img) { return drawn(img, glx); }, &stable,
+              std::chrono::seconds(60));
           children = client.MappedChildren(window);
           if (children.size() == 1) child = client.Capture(children[0].window, 0, 0, 640, 480);
           client.SendDeleteWindow(window);
@@ -290,10 +313,10 @@ TEST_F(GeoWindowGLPng, UnderXBothSurfacesShowTheFrameOfTheOffscreenRender) {
     EXPECT_EQ(run.output.find("OpenGL: no"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("GL call raised"), std::string::npos) << run.output;
     // Mesa's rasterisation: channel difference 2, 0.5 % of the pixels. Through the port (EGL)
-    // the view palette is drawn over the frame, pixel for pixel its own pictures; the GLX
-    // child window lies over the whole content, the palette included.
+    // the tool list and the view palette are drawn over the frame, the palette pixel for pixel
+    // its own pictures; the GLX child window lies over the whole content, both included.
     size_t paletteOff = 0;
-    const DecodedPNG expected = glx ? want : palettetest::WithPalette(want, shown, &paletteOff);
+    const DecodedPNG expected = expectedFor(glx, shown, &paletteOff);
     EXPECT_EQ(paletteOff, 0u) << "palette pixels that are not the palette's pictures";
     EXPECT_LE(Beyond(shown, expected, 2), size_t(640 * 480 * 0.005)) << "of " << 640 * 480;
     ASSERT_EQ(children.size(), glx ? 1u : 0u);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/tests/program_run.h"
+#include "app/tests/view_palette_oracle.h"
 #include "app/tests/view_part/view_part.h"
 #include "display/tests/support/image_compare.h"
 #include "display/opengl/opengl_render.h"
@@ -217,6 +218,31 @@ TEST_F(GeoWindowPng, AnotherOptionsValueBeforeThePartIsPassedOver) {
     EXPECT_EQ(img.height, want.height);
     EXPECT_TRUE(img.rgb == want.rgb) << "the picture is not the part's";
   }
+}
+
+// A "-shot" beside "-png" shoots the whole screen as the picture is taken, with the part still
+// open: its geometry window's content is the picture, the floating windows over it, and the
+// whole screen is the one a windowed run of the same part at the same size leaves at its
+// script's end (the tile lists drawn with their tiles, not left blank for want of an event loop).
+TEST_F(GeoWindowPng, AShotBesideThePictureShowsTheScreenWithThePartOpen) {
+  const std::string out = *root_ + "shot-picture.png", screen = *root_ + "shot-screen.png";
+  const ProgramRun run = Render({"-png", out, "-size", "640x480", "-shot", screen, *root_ + "part.kvx"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string exit = *root_ + "shot-exit.txt", windowed = *root_ + "shot-windowed.png";
+  std::ofstream(exit) << "@CMD EXIT\n";
+  const ProgramRun script = Render({*root_ + "part.kvx", "-size", "640x480", "-s", exit, "-shot", windowed});
+  ASSERT_EQ(script.exitCode, 0) << script.output;
+  const DecodedPNG picture = Read(out), shot = Read(screen), want = Read(windowed);
+  ASSERT_EQ(picture.width, 640);
+  ASSERT_GT(shot.width, 0) << "no screen was written";
+  EXPECT_EQ(palettetest::ScreenShowsTheDrawingUnderTheFloatingWindows(palettetest::ContentOfScreen(shot, picture), picture),
+            "");
+  ASSERT_EQ(shot.width, want.width);
+  ASSERT_EQ(shot.height, want.height);
+  size_t differing = 0;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x) differing += At(shot, x, y) != At(want, x, y);
+  EXPECT_EQ(differing, 0u) << "pixels of the -png run's screen differ from the windowed run's";
 }
 
 TEST_F(GeoWindowPng, PartsThatCannotBeOpenedOrWrittenEndWithOneAndWriteNothing) {

@@ -1,10 +1,12 @@
 // The geometry window in an X window, end to end: the view test part with its contour and
 // drilling is shown by the built program on an X server of the test's own (Xvfb), and what the
 // server holds in the window is read back from outside the program (XGetImage). The oracle is
-// the headless "-png" render of the same part at the same size with the view palette laid over
-// it from the palette's own image files: the window's content area must equal that pixel for
-// pixel, also after another window was laid over it and taken away; the
-// window manager's close request ends the program with exit code 0.
+// the headless "-png" render of the same part at the same size with the windows that float over
+// it laid on top: the view palette from the palette's own image files, the tool list from the
+// headless run's own whole-screen shot of the same state (whose drawing and palette are checked
+// against the render and the files first). The window's content area must equal that pixel for
+// pixel, also after another window was laid over it and taken away; the window manager's close
+// request ends the program with exit code 0.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -72,6 +75,27 @@ class GeoWindowX11 : public ::testing::Test {
         KV_PROGRAM_BINARY, {"-png", *root_ + "plain.png", "-size", "640x480", *root_ + "ops.kvx"}, Where(), {},
         std::chrono::minutes(2));
     ASSERT_EQ(plain.exitCode, 0) << plain.output;
+    // The same two states headless, each run's whole screen as it stands once the part is open.
+    const std::string exit = *root_ + "exit.txt";
+    std::ofstream(exit) << "@CMD EXIT\n";
+    const ProgramRun opsScreen = programrun::RunProgram(
+        KV_MAKE_VIEW_PART, {KV_PROGRAM_DIR, "screen", *root_ + "ops.kvx", exit, *root_ + "ops-screen.png"}, Where(), {},
+        std::chrono::minutes(2));
+    ASSERT_EQ(opsScreen.exitCode, 0) << opsScreen.output;
+    const ProgramRun plainScreen = programrun::RunProgram(
+        KV_PROGRAM_BINARY, {*root_ + "ops.kvx", "-size", "640x480", "-s", exit, "-shot", *root_ + "plain-screen.png"},
+        Where(), {}, std::chrono::minutes(2));
+    ASSERT_EQ(plainScreen.exitCode, 0) << plainScreen.output;
+  }
+  // The geometry window's content in the headless whole-screen shot `name`, checked to be the
+  // drawing `drawing` with the floating windows over it.
+  static DecodedPNG ScreenContent(const std::string& name, const DecodedPNG& drawing) {
+    DecodedPNG screen;
+    std::string error;
+    EXPECT_TRUE(ReadPNGFile((*root_ + name).c_str(), &screen, &error)) << error;
+    const DecodedPNG content = ContentOfScreen(screen, drawing);
+    EXPECT_EQ(ScreenShowsTheDrawingUnderTheFloatingWindows(content, drawing), "") << name;
+    return content;
   }
   static void TearDownTestSuite() {
     std::error_code ec;
@@ -90,10 +114,10 @@ class GeoWindowX11 : public ::testing::Test {
 };
 std::string* GeoWindowX11::root_ = nullptr;
 
-// Two runs, each against the "-png" picture of the same run: the part with every operation
-// selected once it is open (the part maker's "show" and "render"), and the program itself on the
-// part as saved ("korvanex part.kvx -size 640x480"; the part file keeps no selection, so no
-// toolpath).
+// Two runs, each against the "-png" picture of the same run under the floating windows: the part
+// with every operation selected once it is open (the part maker's "show", "render" and "screen"),
+// and the program itself on the part as saved ("korvanex part.kvx -size 640x480"; the part file
+// keeps no selection, so no toolpath).
 TEST_F(GeoWindowX11, TheWindowShowsTheHeadlessPictureAndClosesOnTheWindowManagersRequest) {
   std::string error;
   ASSERT_TRUE(server_.Start(&error)) << error;
@@ -102,12 +126,14 @@ TEST_F(GeoWindowX11, TheWindowShowsTheHeadlessPictureAndClosesOnTheWindowManager
     const char* name;
     std::string binary;
     std::vector<std::string> args;
-    std::string png;
+    std::string png, screen;
     bool toolpath;
   };
   const Case cases[] = {
-      {"every operation selected", KV_MAKE_VIEW_PART, {KV_PROGRAM_DIR, "show", part}, *root_ + "ops.png", true},
-      {"the program itself", KV_PROGRAM_BINARY, {part, "-size", "640x480"}, *root_ + "plain.png", false},
+      {"every operation selected", KV_MAKE_VIEW_PART, {KV_PROGRAM_DIR, "show", part}, *root_ + "ops.png",
+       "ops-screen.png", true},
+      {"the program itself", KV_PROGRAM_BINARY, {part, "-size", "640x480"}, *root_ + "plain.png", "plain-screen.png",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -116,7 +142,9 @@ TEST_F(GeoWindowX11, TheWindowShowsTheHeadlessPictureAndClosesOnTheWindowManager
     ASSERT_EQ(want.width, kWidth);
     ASSERT_EQ(want.height, kHeight);
     EXPECT_EQ(HasColour(want, Table(43)), c.toolpath);
-    const std::set<uint32_t> colours = Colours(want);
+    const DecodedPNG content = ScreenContent(c.screen, want);
+    size_t unused = 0;
+    const std::set<uint32_t> colours = Colours(WithFloatingWindows(want, content, content, &unused));
 
     // The geometry window lies under the menu bar strip and the toolbar, at the left of the
     // screen, which is the X window.
@@ -158,8 +186,8 @@ TEST_F(GeoWindowX11, TheWindowShowsTheHeadlessPictureAndClosesOnTheWindowManager
     EXPECT_TRUE(firstStable);
     const std::string shot = (fs::temp_directory_path() / "kv_geo_window_x11.png").string();
     size_t paletteOff = 0, paletteOffAgain = 0;
-    const DecodedPNG wantFirst = WithPalette(want, first, &paletteOff);
-    const DecodedPNG wantAgain = WithPalette(want, again, &paletteOffAgain);
+    const DecodedPNG wantFirst = WithFloatingWindows(want, content, first, &paletteOff);
+    const DecodedPNG wantAgain = WithFloatingWindows(want, content, again, &paletteOffAgain);
     if (!xtest::SameImage(first, wantFirst) && !first.rgb.empty())
       WriteRGBAsPNGFile(shot.c_str(), first.width, first.height, first.rgb.data());
     EXPECT_TRUE(xtest::SameImage(first, wantFirst))
@@ -192,6 +220,9 @@ TEST_F(GeoWindowX11, AMiddleButtonDragTurnsTheViewAndLeavesTheFinalPicture) {
   ASSERT_TRUE(server_.Start(&error)) << error;
   DecodedPNG want;
   ASSERT_TRUE(ReadPNGFile((*root_ + "plain.png").c_str(), &want, &error)) << error;
+  const DecodedPNG content = ScreenContent("plain-screen.png", want);
+  size_t unused = 0;
+  const DecodedPNG start = WithFloatingWindows(want, content, content, &unused);
   const int top = kGeoWindowTop;
   DecodedPNG before, after, later;
   bool beforeStable = false, afterStable = false, found = false, pointer = false;
@@ -208,7 +239,7 @@ TEST_F(GeoWindowX11, AMiddleButtonDragTurnsTheViewAndLeavesTheFinalPicture) {
         if (!found || !pointer) return;
         const auto shows = [&](const DecodedPNG& img) {
           size_t off = 0;
-          return !img.rgb.empty() && xtest::SameImage(img, WithPalette(want, img, &off));
+          return !img.rgb.empty() && xtest::SameImage(img, WithFloatingWindows(want, content, img, &off));
         };
         before = client.CaptureStable(window, 0, top, kWidth, kHeight, shows, &beforeStable, 60s);
         // From the middle of the drawing area 120 pixels to the right, in steps.
@@ -222,7 +253,7 @@ TEST_F(GeoWindowX11, AMiddleButtonDragTurnsTheViewAndLeavesTheFinalPicture) {
         }
         hand.Button(2, false);
         hand.Sync();
-        const auto turned = [&](const DecodedPNG& img) { return !img.rgb.empty() && !SameOutsidePalette(img, want); };
+        const auto turned = [&](const DecodedPNG& img) { return !img.rgb.empty() && !SameOutsidePalette(img, start); };
         after = client.CaptureStable(window, 0, top, kWidth, kHeight, turned, &afterStable, 20s);
         std::this_thread::sleep_for(500ms);
         later = client.Capture(window, 0, top, kWidth, kHeight);

@@ -48,7 +48,7 @@ class InternalDisplayRun : public ::testing::Test {
   void Shoot(const std::string& name, bool probe, DecodedPNG* geo, std::string* answers) {
     const std::string script = root_ + name + ".txt";
     std::ofstream out(script);
-    out << "MOVE_WINDOW 12 900 700\nOPEN_FILE \"samples/demo-mill.ekvx\"\n";
+    out << shottest::kMoveFloatingWindowsAside << "OPEN_FILE \"samples/demo-mill.ekvx\"\n";
     if (probe) out << "@CMD RUN_PLUGIN 1 \"display_probe.so\" 1\n";
     out << "@CMD EXIT\n";
     out.close();

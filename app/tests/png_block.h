@@ -14,6 +14,12 @@
 
 namespace shottest {
 
+// The floating windows that stand over the geometry window's 800 × 600 content on the start-up
+// screen, the view palette and the tool list, as a script moves them onto the empty desk right
+// of it, so that a shot shows the content alone.
+inline const std::string kMoveToolListAside = "MOVE_WINDOW 4 820 100\n";
+inline const std::string kMoveFloatingWindowsAside = "MOVE_WINDOW 12 900 700\n" + kMoveToolListAside;
+
 using itemlook::Block;
 
 // The place (left, top) where the picture stands pixel for pixel in the shot, the first from

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/tests/geo_window_top.h"
+#include "app/tests/png_block.h"
 #include "app/tests/program_run.h"
 #include "app/tests/view_palette_oracle.h"
 #include "platform/png_codec.h"
@@ -84,9 +85,11 @@ class SelectedPathsRun : public ::testing::Test {
     });
   }
   // A run whose script opens the part and plays the lines that follow, its screen shot at the end.
+  // The tool list, which floats over the geometry window's first columns, is moved aside first,
+  // so that the shot shows the window's content beside the view palette.
   std::future<programrun::ProgramRun> StartWindowAfter(const std::string& name, const std::string& lines) {
     const std::string script = where_.root + name + ".txt";
-    std::ofstream(script) << "OPEN_FILE \"" + part_ + "\"\n" + lines;
+    std::ofstream(script) << shottest::kMoveToolListAside + "OPEN_FILE \"" + part_ + "\"\n" + lines;
     return Start(KV_PROGRAM_BINARY, {"-s", script, "-shot", ShotOf(name)});
   }
   std::string ShotOf(const std::string& name) const { return where_.root + name + ".png"; }

@@ -2,9 +2,11 @@
 // The view palette as the program's window shows it, built for the picture tests from the
 // palette's own image files (the resource folder's PNGs), not from the program's drawing.
 #include "app/tests/geo_window_top.h"
+#include "app/tests/png_block.h"
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "platform/menus.h"
@@ -100,6 +102,85 @@ inline DecodedPNG WithPalette(const DecodedPNG& drawing, const DecodedPNG& shown
       SetPixel(&out, sx, sy, want);
     }
   return out;
+}
+
+// The tool list (window 4) floats over the drawing as well: its window stands at the screen's
+// left edge from below the menu bar down past the screen's bottom, 61 pixels wide, so on a screen
+// of the geometry window's size ("-size") it covers the content's first 61 columns, every row.
+// Its tiles are drawn from the tools, so its pixels come from the program's own picture of the
+// whole screen ("-shot") of a headless run in the same state: the screen the X window must show.
+inline constexpr int kToolListWidth = 61;
+
+// The geometry window's content in such a whole-screen picture: the block under the menu bar
+// strip and the toolbar, the drawing's size.
+inline DecodedPNG ContentOfScreen(const DecodedPNG& screen, const DecodedPNG& drawing) {
+  return shottest::Block(screen, 0, kGeoWindowTop, drawing.width, drawing.height);
+}
+
+// What the window must show with every floating window over it: the drawing, the tool list's
+// columns from `content` (ContentOfScreen), and the palette over both from its own image files
+// (WithPalette: the palette stands in front of the list, its frameless ring showing the list or
+// the drawing beneath).
+inline DecodedPNG WithFloatingWindows(const DecodedPNG& drawing, const DecodedPNG& content, const DecodedPNG& shown,
+                                      size_t* mismatch) {
+  DecodedPNG under = drawing;
+  if (content.width == drawing.width && content.height == drawing.height)
+    for (int y = 0; y < drawing.height; ++y)
+      for (int x = 0; x < kToolListWidth && x < drawing.width; ++x) SetPixel(&under, x, y, PixelOf(content, x, y));
+  else
+    ADD_FAILURE() << "the screen's content is " << content.width << " x " << content.height << ", the drawing "
+                  << drawing.width << " x " << drawing.height;
+  return WithPalette(under, shown, mismatch);
+}
+
+// Whether the tool list stands in the content's first columns (below the palette): its pixels
+// are not all those of `drawing`, a picture without the list, and they are the list's tiles with
+// their numbers, not one plain colour (a list window that was never drawn). Empty when it does;
+// else why not.
+inline std::string ToolListShownWhy(const DecodedPNG& content, const DecodedPNG& drawing) {
+  size_t listOwn = 0;
+  std::set<uint32_t> colours;
+  for (int y = 0; y < drawing.height; ++y)
+    for (int x = 0; x < kToolListWidth && x < drawing.width; ++x) {
+      const int px = x - kPaletteLeft, py = y + kGeoWindowTop - kPaletteTop;
+      if (px >= -1 && px <= kPaletteSize && py >= -1 && py <= kPaletteSize) continue;
+      if (PixelOf(content, x, y) != PixelOf(drawing, x, y)) ++listOwn;
+      colours.insert(PixelOf(content, x, y));
+    }
+  if (listOwn == 0) return "the tool list's columns show the drawing, no list; ";
+  if (colours.size() < 3) return "the tool list's columns hold " + std::to_string(colours.size()) + " colours, no tiles; ";
+  return "";
+}
+
+// Whether the headless screen's content shows the floating windows where they stand: the
+// palette's pixels its pictures and the tool list there with its tiles (ToolListShownWhy). For a
+// screen whose drawing is another than the window's (the X run's viewports are not made
+// headless), of which only the list's pixels are taken. Empty when it does; else why not.
+inline std::string ScreenShowsTheFloatingWindows(const DecodedPNG& content, const DecodedPNG& drawing) {
+  if (content.width != drawing.width || content.height != drawing.height || content.rgb.empty())
+    return "the screen has no content block of the drawing's size";
+  size_t paletteOff = 0;
+  WithPalette(content, content, &paletteOff);
+  std::string why;
+  if (paletteOff) why += std::to_string(paletteOff) + " palette pixels are not its pictures; ";
+  return why + ToolListShownWhy(content, drawing);
+}
+
+// Whether the headless screen's content is the drawing with the floating windows over it: the
+// drawing's own pixels beside the tool list and the palette, the palette's pixels its pictures,
+// and the list there with its tiles (ToolListShownWhy). Empty when it is; else why not.
+inline std::string ScreenShowsTheDrawingUnderTheFloatingWindows(const DecodedPNG& content, const DecodedPNG& drawing) {
+  if (content.width != drawing.width || content.height != drawing.height || content.rgb.empty())
+    return "the screen has no content block of the drawing's size";
+  size_t paletteOff = 0, drawingOff = 0;
+  const DecodedPNG want = WithFloatingWindows(drawing, content, content, &paletteOff);
+  for (int y = 0; y < drawing.height; ++y)
+    for (int x = 0; x < drawing.width; ++x)
+      if (PixelOf(want, x, y) != PixelOf(content, x, y)) ++drawingOff;
+  std::string why;
+  if (paletteOff) why += std::to_string(paletteOff) + " palette pixels are not its pictures; ";
+  if (drawingOff) why += std::to_string(drawingOff) + " pixels beside the floating windows are not the drawing's; ";
+  return why + ToolListShownWhy(content, drawing);
 }
 
 // Whether two pictures agree everywhere but on the palette and its frame.

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,6 +80,14 @@ class ViewportSplitterX11 : public ViewPartSuite {
           std::chrono::minutes(2));
       ASSERT_EQ(png.exitCode, 0) << png.output;
     }
+    // The tool list over the set: its pixels from the headless screen of the same part (which
+    // shows the single geometry window: the viewports are made for an X window only).
+    std::ofstream(*root_ + "exit.txt") << "@CMD EXIT\n";
+    const ProgramRun screen = programrun::RunProgram(
+        KV_PROGRAM_BINARY,
+        {*root_ + "part.kvx", "-size", "640x480", "-s", *root_ + "exit.txt", "-shot", *root_ + "screen.png"}, Where(),
+        {}, std::chrono::minutes(2));
+    ASSERT_EQ(screen.exitCode, 0) << screen.output;
   }
   void SetUp() override {
     if (root_ == nullptr) KV_SKIP_MISSING("Xvfb is not installed (Debian package xvfb, scripts/deps.sh)");
@@ -102,15 +111,19 @@ TEST_F(ViewportSplitterX11, DraggingTheVerticalBarRedrawsTheViewportsOnBothSides
   ASSERT_TRUE(ReadPNGFile((*root_ + "moved.png").c_str(), &want59, &error)) << error;
   ASSERT_EQ(want50.width, kWidth);
   ASSERT_EQ(want50.height, kHeight);
+  DecodedPNG screen;
+  ASSERT_TRUE(ReadPNGFile((*root_ + "screen.png").c_str(), &screen, &error)) << error;
+  const DecodedPNG content = palettetest::ContentOfScreen(screen, want50);
+  EXPECT_EQ(palettetest::ScreenShowsTheFloatingWindows(content, want50), "");
   const int top = kGeoWindowTop;
-  // What the window shows: the set with the view palette over it.
-  const auto shows = [](const DecodedPNG& img, const DecodedPNG& want) {
+  // What the window shows: the set with the tool list and the view palette over it.
+  const auto shows = [&](const DecodedPNG& img, const DecodedPNG& want) {
     size_t off = 0;
-    return !img.rgb.empty() && xtest::SameImage(img, palettetest::WithPalette(want, img, &off));
+    return !img.rgb.empty() && xtest::SameImage(img, palettetest::WithFloatingWindows(want, content, img, &off));
   };
-  const auto differing = [](const DecodedPNG& img, const DecodedPNG& want) {
+  const auto differing = [&](const DecodedPNG& img, const DecodedPNG& want) {
     size_t off = 0;
-    return xtest::DifferingPixels(img, palettetest::WithPalette(want, img, &off));
+    return xtest::DifferingPixels(img, palettetest::WithFloatingWindows(want, content, img, &off));
   };
   DecodedPNG before, after, later;
   bool beforeStable = false, afterStable = false, found = false, pointer = false;
@@ -178,19 +191,36 @@ TEST_F(ViewportSplitterX11, DraggingTheVerticalBarRedrawsTheViewportsOnBothSides
   EXPECT_EQ(At(before, 563, 120), 0x000000u);
   EXPECT_EQ(At(after, 622, 120), kEdge);
   EXPECT_EQ(At(after, 623, 120), 0x000000u);
-  // The horizontal bar still spans the desk, now also where the vertical bar was.
-  for (int x : {0, 321, 378, 400, 639})
-    for (int y = 240; y < 244; ++y) EXPECT_EQ(At(after, x, y), y == 240 ? kBarLine : kBar) << x << "," << y;
+  // Under the tool list (the desk's first columns) the window shows the list, in front of the
+  // bars and the borders: there a probe expects the list's pixel.
+  size_t offAfter = 0;
+  const DecodedPNG wantAfter = palettetest::WithFloatingWindows(want59, content, after, &offAfter);
+  const auto underList = [&](int x) { return x < palettetest::kToolListWidth; };
+  // The horizontal bar still spans the desk, now also where the vertical bar was, from the
+  // list's right side on.
+  for (int x : {0, palettetest::kToolListWidth, 321, 378, 400, 639})
+    for (int y = 240; y < 244; ++y)
+      EXPECT_EQ(At(after, x, y), underList(x) ? At(wantAfter, x, y) : y == 240 ? kBarLine : kBar) << x << "," << y;
   // The borders follow the new rectangles: two pixels inside each, viewport 1 (current) in
-  // green, the others grey; the bar's window has no frame, so the borders reach the bar.
+  // green, the others grey; the bar's window has no frame, so the borders reach the bar. Each
+  // side is probed at its middle; the left sides of viewports 1 and 3 lie under the list.
   const int vp[4][4] = {{0, 0, 380, 240}, {384, 0, 640, 240}, {0, 244, 380, 480}, {384, 244, 640, 480}};
   for (int i = 0; i < 4; ++i) {
     const int l = vp[i][0], t = vp[i][1], r = vp[i][2], b = vp[i][3];
     const uint32_t colour = i == 0 ? kCurrent : kOther;
-    const int midY = (t + b) / 2;
+    const int midY = (t + b) / 2, midX = (l + r) / 2;
     for (int x : {l, l + 1, r - 2, r - 1})
-      EXPECT_EQ(At(after, x, midY), colour) << "viewport " << i + 1 << " x " << x;
-    EXPECT_NE(At(after, l + 2, midY), colour) << "viewport " << i + 1;
+      EXPECT_EQ(At(after, x, midY), underList(x) ? At(wantAfter, x, midY) : colour)
+          << "viewport " << i + 1 << " x " << x;
+    if (underList(l + 2)) {
+      EXPECT_EQ(At(after, l + 2, midY), At(wantAfter, l + 2, midY)) << "viewport " << i + 1;
+    } else {
+      EXPECT_NE(At(after, l + 2, midY), colour) << "viewport " << i + 1;
+    }
+    for (int y : {t, t + 1, b - 2, b - 1})
+      EXPECT_EQ(At(after, midX, y), colour) << "viewport " << i + 1 << " y " << y;
+    EXPECT_NE(At(after, midX, t + 2), colour) << "viewport " << i + 1;
+    EXPECT_NE(At(after, r - 3, midY), colour) << "viewport " << i + 1;
   }
   if (!shows(after, want59)) keep(after, ".after.png");
   EXPECT_TRUE(shows(after, want59))

@@ -180,6 +180,30 @@ TEST_F(WindowLayers, AScreenChangeGivesWindowZeroTheNewScreenAndThePictureOfItsS
 
 // The geometry window opens over window 0 (which it hides while it is there) and under the
 // palettes; clicks on it, on a dialog and on the desk never bring either over a palette.
+// The drawing opens behind every window already open, the dialogs among them, with window 0
+// sent behind it and hidden; the palettes stay over both.
+TEST_F(WindowLayers, TheGeometryWindowOpensBehindTheWindowsAlreadyOpen) {
+  ASSERT_TRUE(OpenMainBackgroundWindow());
+  Numbered(kActions, Rect{40, 1180, 400, 1280});
+  Numbered(kCalculator, Rect{200, 1000, 500, 1240});
+  ASSERT_EQ(Screen(), (std::vector<int16_t>{kActions, kCalculator, kMain}));
+  ASSERT_TRUE(OpenGeometryWindow());
+  EXPECT_EQ(Screen(), (std::vector<int16_t>{kActions, kCalculator, kGeo}));
+  // The dialog stays the front window: the drawing takes no keys from it.
+  EXPECT_EQ(GetWindowNumber(FrontWindow()), kCalculator);
+  // Behind it in the window list, hidden: the start screen.
+  WindowPtr main = GetWindowOfNumber(kMain);
+  ASSERT_NE(main, nullptr);
+  EXPECT_FALSE(main->visible);
+  int geoPlace = -1, mainPlace = -1, n = 0;
+  for (WindowPtr w = LMGetWindowList(); w; w = GetNextWindow(w), ++n) {
+    if (w == GetWindowOfNumber(kGeo)) geoPlace = n;
+    if (w == main) mainPlace = n;
+  }
+  ASSERT_GE(geoPlace, 0);
+  EXPECT_GT(mainPlace, geoPlace);
+}
+
 TEST_F(WindowLayers, ThePalettesStayOverTheGeometryWindowWhateverIsClicked) {
   ASSERT_TRUE(OpenMainBackgroundWindow());
   Numbered(kActions, Rect{40, 1180, 400, 1280});

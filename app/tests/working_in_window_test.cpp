@@ -12,7 +12,9 @@
 //      "File" drops the File menu with "Open..." in the enabled ink and "Save" dimmed; a click on
 //      "Open..." shows the open dialog; a double click on "samples" in its list, a click on
 //      "demo-mill.ekvx" and a click on Open open the demo part, and the geometry window shows
-//      the picture `korvanex -png` makes of the part at the window's size;
+//      the picture `korvanex -png` makes of the part at the window's size, with the tool list
+//      floating over its first columns as the headless screen of a windowed run with the part
+//      open on a screen of the session's size shows it, and the view palette over both;
 //   3. a click in the middle of the part's longest straight line (found in that picture) redraws
 //      the line in the selection's patterned pen, and no other pixel of the geometry window
 //      changes;
@@ -20,7 +22,8 @@
 //      those drawn otherwise than the list's empty last slot) draw every one of them selected,
 //      and the geometry window shows their toolpaths: outside the line picked in step 3 it
 //      equals the headless picture of the part with every operation selected (make_view_part's
-//      "render" at the window's size);
+//      "render" at the window's size) with the floating windows over it (the list's columns
+//      from make_view_part's "screen" of that state on a screen of the session's size);
 //   5. a click on the actions palette's CAM palette switch shows the CAM palette; the Edit menu
 //      shows "Regenerate All Operations" enabled and "Undo" dimmed; choosing it regenerates the
 //      operations: the run's closing note is drawn and Return answers it; the window then shows
@@ -49,6 +52,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <vector>
@@ -495,21 +499,45 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
   ASSERT_FALSE(pngHome.root.empty() || renderHome.root.empty() || demoHome.root.empty());
   const std::string want = pngHome.root + "demo-mill.png";
   const std::string wantPathsFile = renderHome.root + "demo-mill-paths.png";
+  // With each picture, the whole headless screen of a windowed run in the same state (the part
+  // open; every operation selected) on a screen of the session's size, the program's own window
+  // size on it: the tool list floating over the geometry window's first columns comes from
+  // there (its length and scroll arrows follow the screen's height, so a "-png" run's screen,
+  // which is the window's size, would not do).
+  const std::string screenFile = pngHome.root + "demo-mill-screen.png";
+  const std::string pathsScreenFile = renderHome.root + "demo-mill-paths-screen.png";
+  const auto runBoth = [](programrun::ProgramRun first, const std::function<programrun::ProgramRun()>& then) {
+    return first.exitCode != 0 || first.timedOut ? first : then();
+  };
   std::future<programrun::ProgramRun> pngRun = std::async(std::launch::async, [&] {
-    return programrun::RunProgram(Binary(), {"-png", want, "-size", size, samples + "/demo-mill.ekvx"}, pngHome, {},
-                                  std::chrono::minutes(2));
+    const std::string exit = pngHome.root + "exit.txt";
+    std::ofstream(exit) << "@CMD EXIT\n";
+    return runBoth(
+        programrun::RunProgram(Binary(), {"-png", want, "-size", size, samples + "/demo-mill.ekvx"}, pngHome, {}, std::chrono::minutes(2)),
+        [&] {
+          return programrun::RunProgram(Binary(), {samples + "/demo-mill.ekvx", "-s", exit, "-shot", screenFile}, pngHome, {},
+                                        std::chrono::minutes(2));
+        });
   });
   std::future<programrun::ProgramRun> renderRun = std::async(std::launch::async, [&] {
-    return programrun::RunProgram(KV_MAKE_VIEW_PART,
-                                  {program_.string(), "render", samples + "/demo-mill.ekvx", wantPathsFile, "-size", size},
-                                  renderHome, {}, std::chrono::minutes(2));
+    const std::string exit = renderHome.root + "exit.txt";
+    std::ofstream(exit) << "@CMD EXIT\n";
+    return runBoth(programrun::RunProgram(KV_MAKE_VIEW_PART,
+                                          {program_.string(), "render", samples + "/demo-mill.ekvx", wantPathsFile, "-size", size},
+                                          renderHome, {}, std::chrono::minutes(2)),
+                   [&] {
+                     return programrun::RunProgram(
+                         KV_MAKE_VIEW_PART, {program_.string(), "screen", samples + "/demo-mill.ekvx", exit, pathsScreenFile, "-own-size"},
+                         renderHome, {}, std::chrono::minutes(2));
+                   });
   });
   std::future<programrun::ProgramRun> demoRun = std::async(std::launch::async, [&] {
     return programrun::RunProgram(Binary(), {"-s", "samples/demo.txt"}, demoHome, {}, std::chrono::minutes(2));
   });
   programrun::ProgramRun png, pathsPng, demo;
+  std::string screensWhy;
   bool oraclesMade = false;
-  DecodedPNG wantPart, wantPaths;
+  DecodedPNG wantPart, wantPaths, partContent, pathsContent;
   // An empty place of the window: 20 pixels all round black in the picture with the paths, off
   // the palette, searched from the bottom middle.
   Point blank{0, 0};
@@ -521,6 +549,14 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
     if (png.exitCode != 0 || pathsPng.exitCode != 0 || demo.exitCode != 0 || !ReadPNGFile(want.c_str(), &wantPart, &unread) ||
         !ReadPNGFile(wantPathsFile.c_str(), &wantPaths, &unread))
       return false;
+    DecodedPNG partScreen, pathsScreen;
+    if (!ReadPNGFile(screenFile.c_str(), &partScreen, &unread) || !ReadPNGFile(pathsScreenFile.c_str(), &pathsScreen, &unread))
+      return false;
+    partContent = palettetest::ContentOfScreen(partScreen, wantPart);
+    pathsContent = palettetest::ContentOfScreen(pathsScreen, wantPaths);
+    screensWhy = palettetest::ScreenShowsTheDrawingUnderTheFloatingWindows(partContent, wantPart);
+    if (screensWhy.empty()) screensWhy = palettetest::ScreenShowsTheDrawingUnderTheFloatingWindows(pathsContent, wantPaths);
+    if (!screensWhy.empty()) return false;
     for (int y = kGeoHeight - 21; y > 150 && blank.h == 0; --y)
       for (int x = kGeoWidth / 2; x < kGeoWidth - 21 && blank.h == 0; ++x) {
         bool clear = true;
@@ -696,7 +732,7 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
         const auto partDrawn = [&](const DecodedPNG& img) {
           const DecodedPNG shown = Cut(img, geo);
           size_t paletteOff = 0;
-          partDiffering = xtest::DifferingPixels(shown, palettetest::WithPalette(wantPart, shown, &paletteOff));
+          partDiffering = xtest::DifferingPixels(shown, palettetest::WithFloatingWindows(wantPart, partContent, shown, &paletteOff));
           return partDiffering == 0;
         };
         const DecodedPNG part = wait(partDrawn, &partShown);
@@ -752,7 +788,7 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
         const auto pathsDrawn = [&](const DecodedPNG& img) {
           const DecodedPNG shown = Cut(img, geo);
           size_t paletteOff = 0;
-          const DecodedPNG want = palettetest::WithPalette(wantPaths, shown, &paletteOff);
+          const DecodedPNG want = palettetest::WithFloatingWindows(wantPaths, pathsContent, shown, &paletteOff);
           int differing = 0, pathPixels = 0;
           for (int y = 0; y < shown.height; ++y)
             for (int x = 0; x < shown.width; ++x) {
@@ -822,7 +858,7 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
         const auto wholePathsDrawn = [&](const DecodedPNG& img) {
           const DecodedPNG shown = Cut(img, geo);
           size_t paletteOff = 0;
-          const size_t differing = xtest::DifferingPixels(shown, palettetest::WithPalette(wantPaths, shown, &paletteOff));
+          const size_t differing = xtest::DifferingPixels(shown, palettetest::WithFloatingWindows(wantPaths, pathsContent, shown, &paletteOff));
           pathsWhy = std::to_string(differing) + " pixels differ from the picture with the paths";
           return differing == 0;
         };
@@ -932,7 +968,7 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
   ASSERT_EQ(png.exitCode, 0) << png.output;
   ASSERT_EQ(pathsPng.exitCode, 0) << pathsPng.output;
   ASSERT_EQ(demo.exitCode, 0) << demo.output;
-  ASSERT_TRUE(oraclesMade) << "the oracles' pictures could not be read, or the picture with the paths has no empty place";
+  ASSERT_TRUE(oraclesMade) << "the oracles' pictures could not be read, their screens do not show the drawing under the floating windows (" << screensWhy << "), or the picture with the paths has no empty place";
   ASSERT_FALSE(run.timedOut) << run.output;
   ASSERT_TRUE(found) << "no window named Korvanex on " << server_.display() << ": " << why << "\n" << run.output;
   ASSERT_TRUE(pointer) << "no XTest pointer on " << server_.display();

@@ -453,10 +453,6 @@ void PlaceWindowDefault(int16_t window) {
 
 int16_t WindowLayerOfNumber(int16_t window) {
   if (window == 0) return kBackgroundWindowLayer;
-  // The tile lists stay among the document windows for now: the geometry window opens at the
-  // screen's left edge, where the tool list and the processes list stand, and its drawing keeps
-  // that column until the window starts beside the lists.
-  if (window >= 3 && window <= 5) return kDocumentWindowLayer;
   if (IsPalette(window) || window == 15 || window == 121) return kFloatingWindowLayer;
   return kDocumentWindowLayer;
 }

@@ -495,15 +495,15 @@ TEST_F(SlotOps, TheLowerLayersSelectASlotThroughTheToolkitsRules) {
 
 namespace {
 
-// The layers the window table gives its numbers: the background, the palettes floating over
-// the geometry window and the dialogs, and the rest (the tile lists among them).
+// The layers the window table gives its numbers: the background, the palettes and the tile
+// lists floating over the geometry window and the dialogs, and the rest.
 TEST(SlotLayers, TheBackgroundThePalettesAndTheOtherWindowsHaveTheirLayers) {
   const struct {
     int16_t window;
     int16_t layer;
   } cases[] = {
-      {0, kBackgroundWindowLayer},  {2, kFloatingWindowLayer},  {3, kDocumentWindowLayer},
-      {4, kDocumentWindowLayer},    {5, kDocumentWindowLayer},  {8, kFloatingWindowLayer},
+      {0, kBackgroundWindowLayer},  {2, kFloatingWindowLayer},  {3, kFloatingWindowLayer},
+      {4, kFloatingWindowLayer},    {5, kFloatingWindowLayer},  {8, kFloatingWindowLayer},
       {10, kFloatingWindowLayer},   {11, kFloatingWindowLayer}, {12, kFloatingWindowLayer},
       {13, kFloatingWindowLayer},   {15, kFloatingWindowLayer}, {121, kFloatingWindowLayer},
       {178, kFloatingWindowLayer},  {1, kDocumentWindowLayer},  {7, kDocumentWindowLayer},

@@ -6,6 +6,7 @@
 //   make_view_part <program folder> render-labels <part file> <png file> [-gl] [-size WxH]
 //   make_view_part <program folder> render-cut <part file> <png file> <section state>
 //   make_view_part <program folder> show <part file>
+//   make_view_part <program folder> screen <part file> <script file> <png file> [-own-size]
 //   make_view_part <program folder> zoom-top <part file> <zoom>
 //   make_view_part <program folder> <part file> cut-part
 //   make_view_part <program folder> <part file> four-views <vertical bar, per cent of the desk>
@@ -64,7 +65,11 @@
 // part's view.
 // "show" runs
 // "korvanex <part> -size 640x480" the same way, to be looked at in the X window (DISPLAY) until
-// it is closed.
+// it is closed. "screen" runs it the same way headless with "-s <script> -shot <png>": the
+// program's picture of its whole screen as the script leaves it, the windows that float over
+// the geometry window composed over its drawing, at 640 x 480 (the screen then is the window's
+// size) or with "-own-size" at no size given: the window and the screen the program's own (a
+// whole screen, as an X session's).
 #include "app/event_loop.h"
 #include "app/pending_calls.h"
 #include "app/process_entry.h"
@@ -124,6 +129,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -805,6 +811,18 @@ int Show(const char* part) {
   return code;
 }
 
+int Screen(const char* part, const char* script, const char* png, const char* size) {
+  SetPartFlowObserver(SelectEveryOp);
+  std::vector<const char*> args = {"korvanex", part, "-s", script, "-shot", png};
+  if (size) {
+    args.push_back("-size");
+    args.push_back(size);
+  }
+  const int code = KorvanexMain(int(args.size()), args.data());
+  SetPartFlowObserver(nullptr);
+  return code;
+}
+
 int main(int argc, char** argv) {
   if (argc >= 5 && (std::string(argv[2]) == "render" || std::string(argv[2]) == "render-labels")) {
     // After the picture's name: "-gl", and "-size WxH" (640x480 when not given).
@@ -832,6 +850,13 @@ int main(int argc, char** argv) {
     SetProgramFolder(argv[1]);
     return Show(argv[3]);
   }
+  if ((argc == 6 || argc == 7) && std::string(argv[2]) == "screen") {
+    if (argc == 7 && std::string(argv[6]) != "-own-size")
+      return Fail("a screen takes only -own-size after the picture's name"), 2;
+    const char* size = argc == 7 ? nullptr : "640x480";
+    SetProgramFolder(argv[1]);
+    return Screen(argv[3], argv[4], argv[5], size);
+  }
   if (argc == 5 && std::string(argv[2]) == "zoom-top") {
     gZoomTop = std::atof(argv[4]);
     if (!(gZoomTop > 0)) return Fail("the zoom must be a positive number"), 2;
@@ -858,6 +883,7 @@ int main(int argc, char** argv) {
                  "       make_view_part <program folder> render[-labels] <part file> <png file> [-gl] [-size WxH]\n"
                  "       make_view_part <program folder> render-cut <part file> <png file> <section state 0 to 2>\n"
                  "       make_view_part <program folder> show <part file>\n"
+                 "       make_view_part <program folder> screen <part file> <script file> <png file> [-own-size]\n"
                  "       make_view_part <program folder> zoom-top <part file> <zoom>\n");
     return 2;
   }
