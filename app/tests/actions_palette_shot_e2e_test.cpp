@@ -30,12 +30,7 @@ constexpr int16_t kActionsDitl = 14000;
 // The picture of a switch, read from its source: the plain face or the pressed one.
 DecodedPNG SwitchPicture(int item, bool pressed) {
   const int id = (item == 15 ? 31550 : item == 16 ? 31551 : item) + (pressed ? 100 : 0);
-  DecodedPNG picture;
-  std::string error;
-  EXPECT_TRUE(ReadPNGFile((KV_RESOURCES_SOURCE "/images/actions/p" + std::to_string(id) + ".png").c_str(), &picture,
-                          &error))
-      << error;
-  return picture;
+  return shottest::SourceImage("actions/p" + std::to_string(id) + ".png");
 }
 
 std::string Click(int item) {
@@ -129,11 +124,8 @@ TEST(ActionsPaletteShot, EachSwitchShowsItsPictureOnOffAndDisabledAsTheStateGive
                                       {1, 21, 31325}, {1, 23, 31429}};
   for (const ToolbarCase& c : toolbarCases) {
     SCOPED_TRACE("run " + std::to_string(c.run) + ", toolbar item " + std::to_string(c.item));
-    DecodedPNG expected;
-    std::string error;
-    ASSERT_TRUE(ReadPNGFile(
-        (KV_RESOURCES_SOURCE "/images/toolbar/p" + std::to_string(c.picture) + ".png").c_str(), &expected, &error))
-        << error;
+    const DecodedPNG expected = shottest::SourceImage("toolbar/p" + std::to_string(c.picture) + ".png");
+    ASSERT_FALSE(expected.rgb.empty());
     Box b{};
     ASSERT_TRUE(shelllayout::ItemBox(13098, c.item, &b));
     const DecodedPNG item = shottest::Block(shots[c.run], l.toolbar.left + b.left, l.toolbar.top + b.top, b.width, b.height);

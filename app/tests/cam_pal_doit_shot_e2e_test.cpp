@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/tests/png_block.h"
+#include "app/tests/process_part_homes.h"
 #include "app/tests/program_run.h"
 #include "app/tests/shell_layout.h"
 #include "app/tests/view_part/view_part_counts.h"
@@ -42,14 +43,7 @@ std::string Click(int window, int h, int v) {
   return "MOUSE_DOWN " + std::to_string(window) + " " + at + "MOUSE_UP " + std::to_string(window) + " " + at;
 }
 
-DecodedPNG SourcePicture(int id) {
-  DecodedPNG picture;
-  std::string error;
-  EXPECT_TRUE(ReadPNGFile((KV_RESOURCES_SOURCE "/images/campal/p" + std::to_string(id) + ".png").c_str(), &picture,
-                          &error))
-      << error;
-  return picture;
-}
+DecodedPNG SourcePicture(int id) { return shottest::SourceImage("campal/p" + std::to_string(id) + ".png"); }
 
 // Every pixel of `img` in the mask takes the colour.
 DecodedPNG Painted(DecodedPNG img, const std::vector<bool>& mask, uint8_t grey) {
@@ -58,31 +52,9 @@ DecodedPNG Painted(DecodedPNG img, const std::vector<bool>& mask, uint8_t grey) 
   return img;
 }
 
-class CamPalDoItShot : public ::testing::Test {
+class CamPalDoItShot : public processpart::ProcessPartHomes {
  protected:
-  void SetUp() override {
-    made_ = programrun::MakePrivateHome("kv-doitshot");
-    ASSERT_FALSE(made_.root.empty());
-    const programrun::ProgramRun made =
-        programrun::RunProgram(KV_MAKE_VIEW_PART, {KV_PROGRAM_DIR, made_.root + "part.kvx", "with-process"}, made_,
-                               {}, std::chrono::minutes(2));
-    ASSERT_EQ(made.exitCode, 0) << made.output;
-    ASSERT_TRUE(fs::exists(made_.root + "part.eprc2"));
-  }
-  void TearDown() override {
-    std::error_code ec;
-    for (const programrun::PrivateHome& h : homes_) fs::remove_all(h.root, ec);
-    if (!made_.root.empty()) fs::remove_all(made_.root, ec);
-  }
-  programrun::PrivateHome Home() {
-    homes_.push_back(programrun::MakePrivateHome("kv-doitshot"));
-    const programrun::PrivateHome& h = homes_.back();
-    std::error_code ec;
-    for (const char* f : {"part.kvx", "part.eprc2"}) fs::copy_file(made_.root + f, h.root + f, ec);
-    return h;
-  }
-  programrun::PrivateHome made_;
-  std::vector<programrun::PrivateHome> homes_;
+  CamPalDoItShot() : ProcessPartHomes("kv-doitshot") {}
 };
 
 TEST_F(CamPalDoItShot, EachButtonShowsItsPictureDimmedUntilItCanBeUsedAndPlainThen) {

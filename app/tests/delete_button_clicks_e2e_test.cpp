@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/tests/png_block.h"
+#include "app/tests/process_part_homes.h"
 #include "app/tests/program_run.h"
 #include "app/tests/shell_layout.h"
 #include "app/tests/trash_button_pixels.h"
@@ -63,31 +64,9 @@ bool OneColour(const DecodedPNG& p) {
   return !p.rgb.empty();
 }
 
-class DeleteButtonClicks : public ::testing::Test {
+class DeleteButtonClicks : public processpart::ProcessPartHomes {
  protected:
-  void SetUp() override {
-    made_ = programrun::MakePrivateHome("kv-deletebutton");
-    ASSERT_FALSE(made_.root.empty());
-    const programrun::ProgramRun made =
-        programrun::RunProgram(KV_MAKE_VIEW_PART, {KV_PROGRAM_DIR, made_.root + "part.kvx", "with-process"}, made_,
-                               {}, std::chrono::minutes(2));
-    ASSERT_EQ(made.exitCode, 0) << made.output;
-    ASSERT_TRUE(fs::exists(made_.root + "part.eprc2"));
-  }
-  void TearDown() override {
-    std::error_code ec;
-    for (const programrun::PrivateHome& h : homes_) fs::remove_all(h.root, ec);
-    if (!made_.root.empty()) fs::remove_all(made_.root, ec);
-  }
-  // A private home of its own with copies of the part and its process file (runs side by side
-  // never share a part file or defaults).
-  programrun::PrivateHome Home() {
-    homes_.push_back(programrun::MakePrivateHome("kv-deletebutton"));
-    const programrun::PrivateHome& h = homes_.back();
-    std::error_code ec;
-    for (const char* f : {"part.kvx", "part.eprc2"}) fs::copy_file(made_.root + f, h.root + f, ec);
-    return h;
-  }
+  DeleteButtonClicks() : ProcessPartHomes("kv-deletebutton") {}
   // In that home: the part open, the tool list moved, the process file loaded; then the lines.
   static DecodedPNG Shot(const programrun::PrivateHome& where, const std::string& name, const std::string& lines) {
     const std::string script = "OPEN_FILE \"" + where.root + "part.kvx\"\nMOVE_WINDOW 4 " +
@@ -97,8 +76,6 @@ class DeleteButtonClicks : public ::testing::Test {
                                "@CMD EXIT\n";
     return shottest::ScriptShot(where, name, script);
   }
-  programrun::PrivateHome made_;
-  std::vector<programrun::PrivateHome> homes_;
 };
 
 // Tool 2 stands unused (no operation asks before it goes), operation 1 is the contour, process 1

@@ -22,6 +22,16 @@ inline const std::string kMoveFloatingWindowsAside = "MOVE_WINDOW 12 900 700\n" 
 
 using itemlook::Block;
 
+// A picture from the images' source folder (resources/images/<relative>): the oracle's own copy,
+// not what the program loaded.
+inline DecodedPNG SourceImage(const std::string& relative) {
+  DecodedPNG p;
+  std::string error;
+  EXPECT_TRUE(ReadPNGFile((std::string(KV_RESOURCES_SOURCE "/images/") + relative).c_str(), &p, &error))
+      << relative << ": " << error;
+  return p;
+}
+
 // The place (left, top) where the picture stands pixel for pixel in the shot, the first from
 // the top left; false when it stands nowhere.
 inline bool FindPicture(const DecodedPNG& shot, const DecodedPNG& picture, int* left, int* top) {

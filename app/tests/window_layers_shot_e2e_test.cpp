@@ -27,13 +27,6 @@ using trashpixels::kItemSize;
 // Window 8's new top-left corner: inside the 800 × 600 geometry window under the toolbar.
 constexpr int kPaletteLeft = 400, kPaletteTop = 300;
 
-DecodedPNG Source(const char* path) {
-  DecodedPNG p;
-  std::string error;
-  EXPECT_TRUE(ReadPNGFile(path, &p, &error)) << error;
-  return p;
-}
-
 bool IsBlack(const DecodedPNG& shot, int x, int y) {
   const uint8_t* c = &shot.rgb[(size_t(y) * shot.width + x) * 3];
   return c[0] == 0 && c[1] == 0 && c[2] == 0;
@@ -53,7 +46,7 @@ class WindowLayersShot : public ::testing::Test {
 };
 
 TEST_F(WindowLayersShot, WithoutAPartTheDeskIsWindowZeroWithTheStartScreenPictureCentred) {
-  const DecodedPNG picture = Source(KV_RESOURCES_SOURCE "/images/tilelists/no_part.png");
+  const DecodedPNG picture = shottest::SourceImage("tilelists/no_part.png");
   ASSERT_EQ(picture.width, 480);
   const DecodedPNG shot = shottest::ScriptShot(where_, "nopart", "@CMD EXIT\n");
   ASSERT_GT(shot.width, picture.width);
@@ -70,7 +63,7 @@ TEST_F(WindowLayersShot, WithoutAPartTheDeskIsWindowZeroWithTheStartScreenPictur
 }
 
 TEST_F(WindowLayersShot, APaletteMovedOntoTheGeometryWindowIsDrawnOverTheDrawing) {
-  const DecodedPNG dimmed = Dimmed(Source(KV_RESOURCES_SOURCE "/images/trash/trash.png"));
+  const DecodedPNG dimmed = Dimmed(shottest::SourceImage("trash/trash.png"));
   ASSERT_EQ(dimmed.width, kItemSize);
   ASSERT_TRUE(fs::exists(KV_PROGRAM_DIR "/samples/demo-mill.ekvx"));
   const DecodedPNG shot = shottest::ScriptShot(
