@@ -8,6 +8,7 @@
 #include "app/event_pending.h"
 #include "app/globals.h"
 #include "app/tests/event_clicks.h"
+#include "app/window_helpers.h"
 #include "app/tests/test_dialog.h"
 #include "app/toolkit_wiring.h"
 #include "app/window_table.h"
@@ -209,7 +210,6 @@ class DialogEventsTest : public ::testing::Test {
     return buffer;
   }
   static double Value(int16_t n, int16_t item) { return TKItemRec(n, item)->data.numeric.value; }
-  static Point Global(WindowPtr w, Point local) { return clicktest::Global(w, local); }
   static void Key(intptr_t message, EventModifiers modifiers = 0) {
     EventRecord e{};
     e.what = keyDown;
@@ -220,7 +220,7 @@ class DialogEventsTest : public ::testing::Test {
   static void Click(WindowPtr w, Point local) {
     EventRecord e{};
     e.what = mouseDown;
-    e.where = Global(w, local);
+    e.where = WindowLocalToGlobal(w, local);
     DispatchEvent(&e);
   }
   static int16_t EditField(WindowPtr w) { return int16_t(reinterpret_cast<DialogPeek>(w)->editField + 1); }
