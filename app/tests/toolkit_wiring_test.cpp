@@ -189,10 +189,10 @@ class ToolkitWiringTest : public ::testing::Test {
 TEST_F(ToolkitWiringTest, AClickOnAnItemGoesToItemHitThenToTheStore) {
   auto* d = new ProbeDialog;
   SelectWindow(d->GetWindow());
-  Dispatch(Event(mouseDown, 0, WindowLocalToGlobal(d->GetWindow(), Point{170, 130})));  // Cancel
+  clicktest::ClickAt(WindowLocalToGlobal(d->GetWindow(), Point{170, 130}));  // Cancel
   EXPECT_EQ(gSeen, (std::vector<std::string>{"hit 2", "store 2"}));
   gSeen.clear();
-  Dispatch(Event(mouseDown, 0, WindowLocalToGlobal(d->GetWindow(), Point{5, 295})));  // no item
+  clicktest::ClickAt(WindowLocalToGlobal(d->GetWindow(), Point{5, 295}));  // no item
   EXPECT_TRUE(gSeen.empty());
 }
 
@@ -207,7 +207,7 @@ TEST_F(ToolkitWiringTest, AWindowWithoutAnObjectGoesToItsRegisteredHandler) {
   ASSERT_NE(w, nullptr);
   WindowSlotOf(kDialogNumber)->window = w;
   SelectWindow(w);
-  Dispatch(Event(mouseDown, 0, WindowLocalToGlobal(w, Point{170, 230})));  // OK
+  clicktest::ClickAt(WindowLocalToGlobal(w, Point{170, 230}));  // OK
   EXPECT_EQ(gHandled, (std::vector<std::pair<int16_t, int16_t>>{{kDialogNumber, 1}}));
 }
 
@@ -397,7 +397,7 @@ TEST_F(ToolkitWiringTest, ABadValueInTheCurrentFieldRefusesClicksAndTheDefaultIt
   TKSetItemText(kDialogNumber, 3, "-2");  // check code 4: at least 0
   Dispatch(Event(keyDown, 13));
   EXPECT_TRUE(gSeen.empty());
-  Dispatch(Event(mouseDown, 0, WindowLocalToGlobal(d->GetWindow(), Point{170, 230})));  // OK
+  clicktest::ClickAt(WindowLocalToGlobal(d->GetWindow(), Point{170, 230}));  // OK
   EXPECT_TRUE(gSeen.empty());
   EXPECT_EQ(EditFieldOf(d->GetWindow()), 3);
   TKSetItemText(kDialogNumber, 3, "2");
