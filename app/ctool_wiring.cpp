@@ -15,13 +15,7 @@ namespace {
 
 Point GeoToGlobal(Point local) {
   WindowPtr w = GetGeoWindow();
-  if (!w) return local;
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  SetPort(reinterpret_cast<GrafPtr>(w));
-  LocalToGlobal(&local);
-  SetPort(saved);
-  return local;
+  return w ? WindowLocalToGlobal(w, local) : local;
 }
 
 bool WindowContains(int16_t window, Point global) {

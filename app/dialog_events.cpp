@@ -35,6 +35,7 @@
 #include "toolkit/toolkit_hooks.h"
 #include "toolkit/wind/cwind.h"
 #include "ui/dialogs/context_menu.h"
+#include "tools/material/material_window.h"
 #include "ui/dialogs/machining_calculator.h"
 
 #include <array>
@@ -673,6 +674,12 @@ void WireDialogEvents() {
   // The machining calculator and its material editor.
   CalculatorWindowHooks calculator;
   calculator.showMaterialSelection = ShowMaterialLists;
+  calculator.newMaterialEntry = [](const MaterialSelection& selected) {
+    MaterialSelection made = selected;
+    if (!NewMaterialEntry(&made)) return false;
+    ShowCalculatorSelection(made);
+    return true;
+  };
   calculator.fillMaterialEditor = [](const MaterialSelection& s, int16_t) { FillMaterialEditor(s); };
   calculator.commitMaterialEditor = [] { CommitMaterialEditor(); };
   calculator.rebuildMaterialEditor = RebuildMaterialEditor;

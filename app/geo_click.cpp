@@ -4,6 +4,7 @@
 #include "app/click_tests.h"
 #include "app/selection_buttons.h"
 #include "app/window_clicks.h"
+#include "app/window_helpers.h"
 #include "app/window_table.h"
 #include "display/geowindow/display_options.h"
 #include "display/geowindow/geo_repaint.h"
@@ -124,14 +125,8 @@ void RefreshAfterClick(bool solidHit, bool context) {
 }  // namespace
 
 Point GeoWindowToGlobal(Point local) {
-  Point global = local;
-  if (WindowPtr w = GetWindowOfNumber(kGeoWindow)) {
-    GrafPtr saved = GetQDPort();
-    SetPort(w);
-    LocalToGlobal(&global);
-    SetPort(saved);
-  }
-  return global;
+  WindowPtr w = GetWindowOfNumber(kGeoWindow);
+  return w ? WindowLocalToGlobal(w, local) : local;
 }
 
 void SetGeoClickHooks(const GeoClickHooks& hooks) { gHooks = hooks; }

@@ -1,6 +1,7 @@
 // Window-table operations beside the close: stored bounds, the zoom user state, the list
 // windows' resize hook and the press-and-hold test of the palettes.
 #include "app/event_pending.h"
+#include "app/window_helpers.h"
 #include "app/window_table.h"
 #include "platform/dialogs.h"
 #include "platform/memory.h"
@@ -25,15 +26,6 @@ WindowPtr OpenWindowOf(int16_t n) {
   return w && n < kNoWindow && IsValidWindowPtr(w) ? w : nullptr;
 }
 
-Point ToGlobal(WindowPtr w, Point local) {
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  SetPort(w);
-  LocalToGlobal(&local);
-  SetPort(saved);
-  return local;
-}
-
 // The bounds a window stores: its content rectangle in global coordinates. A collapsed window
 // stores its full size, a rolled-up one (no height left) its unrolled height.
 Rect StoredBoundsOf(int16_t n, WindowPtr w) {
@@ -45,7 +37,7 @@ Rect StoredBoundsOf(int16_t n, WindowPtr w) {
   int16_t height = int16_t(r.bottom - r.top);
   int16_t unrolled = 0;
   if (height <= 0 && hooks.unrolledHeight && hooks.unrolledHeight(n, &unrolled)) height = unrolled;
-  const Point topLeft = ToGlobal(w, Point{r.top, r.left});
+  const Point topLeft = WindowLocalToGlobal(w, Point{r.top, r.left});
   return Rect{topLeft.v, topLeft.h, int16_t(topLeft.v + height), int16_t(topLeft.h + width)};
 }
 

@@ -53,15 +53,9 @@ struct PortScope {
   ~PortScope() { SetPort(saved); }
 };
 
-Point ToGlobal(WindowPtr w, Point p) {
-  PortScope scope(w);
-  LocalToGlobal(&p);
-  return p;
-}
-
 Rect ToGlobal(WindowPtr w, const Rect& r) {
-  const Point tl = ToGlobal(w, Point{r.top, r.left});
-  const Point br = ToGlobal(w, Point{r.bottom, r.right});
+  const Point tl = WindowLocalToGlobal(w, Point{r.top, r.left});
+  const Point br = WindowLocalToGlobal(w, Point{r.bottom, r.right});
   return Rect{tl.v, tl.h, br.v, br.h};
 }
 
@@ -214,6 +208,12 @@ void CloseEach(std::initializer_list<int16_t> windows) {
 
 }  // namespace
 
+Point WindowLocalToGlobal(WindowPtr w, Point local) {
+  PortScope scope(w);
+  LocalToGlobal(&local);
+  return local;
+}
+
 void SetWindowHelperHooks(const WindowHelperHooks& hooks) { gHooks = hooks; }
 const WindowHelperHooks& GetWindowHelperHooks() { return gHooks; }
 
@@ -300,14 +300,14 @@ Rect LocalRectToGlobal(const Rect& r) {
 void RgnToWindowLocal(int16_t n, RgnHandle rgn) {
   WindowPtr w = Open(n);
   if (!w || !rgn) return;
-  const Point o = ToGlobal(w, Point{0, 0});
+  const Point o = WindowLocalToGlobal(w, Point{0, 0});
   OffsetRgn(rgn, int16_t(-o.h), int16_t(-o.v));
 }
 
 bool RgnShowsInWindow(int16_t n, RgnHandle rgn) {
   WindowPtr w = Open(n);
   if (!w || !rgn || !w->visible) return false;
-  const Point o = ToGlobal(w, Point{0, 0});
+  const Point o = WindowLocalToGlobal(w, Point{0, 0});
   RgnHandle global = NewRgn();
   CopyRgn(rgn, global);
   OffsetRgn(global, o.h, o.v);
@@ -388,7 +388,7 @@ void AlignWindowTo(int16_t anchor, int16_t window, bool title) {
   }
   Point p{a->portRect.top, a->portRect.left};
   if (title) p.v = int16_t(p.v - kTitleBarHeight);
-  p = ToGlobal(a, p);
+  p = WindowLocalToGlobal(a, p);
   MoveWindow(b, p.h, p.v, false);
 }
 

@@ -55,6 +55,9 @@ Rect GetWindowFullRect(int16_t window, bool global);
 Rect GetWindowGlobalRect(int16_t window);
 Rect GetItemGlobalRect(int16_t window, int16_t item);
 Point GetWindowGlobalOrigin(int16_t window);
+// A point of the window's content in global coordinates, converted in the window's port (the
+// current port is kept).
+Point WindowLocalToGlobal(WindowPtr window, Point local);
 void RectLocalToGlobal(Rect* r);
 Rect LocalRectToGlobal(const Rect& r);
 void RgnToWindowLocal(int16_t window, RgnHandle rgn);

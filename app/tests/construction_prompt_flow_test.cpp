@@ -539,8 +539,8 @@ TEST_F(ConstructionPromptFlow, AHeldPressOnTheWorkgroupSwitchOffersTheWorkgroups
   ASSERT_EQ(TKGetItemValue(kPromptWindow, 24), 0);
   Rect r{};
   ASSERT_TRUE(TKGetItemRect(kPromptWindow, 24, &r));
-  const Point corner = clicktest::Global(w, Point{int16_t(r.bottom - 1), int16_t(r.left + 1)});
-  const Point upper = clicktest::Global(w, Point{int16_t(r.top + 1), int16_t((r.left + r.right) / 2)});
+  const Point corner = WindowLocalToGlobal(w, Point{int16_t(r.bottom - 1), int16_t(r.left + 1)});
+  const Point upper = WindowLocalToGlobal(w, Point{int16_t(r.top + 1), int16_t((r.left + r.right) / 2)});
 
   // Held in the corner: the pop-up's second entry is the new workgroup.
   SetMouseState(corner, true);

@@ -8,6 +8,7 @@
 #include "app/event_pending.h"
 #include "app/globals.h"
 #include "app/tests/event_clicks.h"
+#include "app/window_helpers.h"
 #include "app/tests/test_dialog.h"
 #include "app/toolkit_wiring.h"
 #include "app/window_table.h"
@@ -209,18 +210,11 @@ class DialogEventsTest : public ::testing::Test {
     return buffer;
   }
   static double Value(int16_t n, int16_t item) { return TKItemRec(n, item)->data.numeric.value; }
-  static Point Global(WindowPtr w, Point local) { return clicktest::Global(w, local); }
   static void Key(intptr_t message, EventModifiers modifiers = 0) {
     EventRecord e{};
     e.what = keyDown;
     e.message = message;
     e.modifiers = modifiers;
-    DispatchEvent(&e);
-  }
-  static void Click(WindowPtr w, Point local) {
-    EventRecord e{};
-    e.what = mouseDown;
-    e.where = Global(w, local);
     DispatchEvent(&e);
   }
   static int16_t EditField(WindowPtr w) { return int16_t(reinterpret_cast<DialogPeek>(w)->editField + 1); }
@@ -514,7 +508,7 @@ TEST_F(DialogEventsTest, AClickIsSwallowedWhileTheCurrentFieldIsBadButInThePromp
     ResetEditFocusRecord();
     SetField(c.window, 3, c.text, 0, 0);
     gSeen.clear();
-    Click(w, Point{170, 230});  // OK
+    clicktest::ClickAt(WindowLocalToGlobal(w, Point{170, 230}));  // OK
     const std::string hit = "hit " + std::to_string(c.window) + ".1";
     const bool sawHit = std::find(gSeen.begin(), gSeen.end(), hit) != gSeen.end();
     EXPECT_EQ(sawHit, !c.swallowed) << c.window << " " << c.text;
@@ -609,9 +603,9 @@ TEST_F(DialogEventsTest, TheShellsWindowsWithoutAnObjectHaveTheirHandlers) {
   ASSERT_NE(w, nullptr);
   TKInitCheck(true, 0, 104, 5, 0);
   SelectWindow(w);
-  Click(w, Point{18, 20});
+  clicktest::ClickAt(WindowLocalToGlobal(w, Point{18, 20}));
   EXPECT_EQ(TKGetItemValue(104, 5), 1);
-  Click(w, Point{18, 20});
+  clicktest::ClickAt(WindowLocalToGlobal(w, Point{18, 20}));
   EXPECT_EQ(TKGetItemValue(104, 5), 0);
 }
 

@@ -3,6 +3,7 @@
 // goes to DispatchEvent, and whatever the press left pending (the replayed click of a window it
 // brought forward, the updates and activations) is delivered after it as the loop does.
 #include "app/event_loop.h"
+#include "app/window_helpers.h"
 #include "platform/events.h"
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
@@ -12,15 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace clicktest {
-
-inline Point Global(WindowPtr w, Point local) {
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  SetPort(w);
-  LocalToGlobal(&local);
-  SetPort(saved);
-  return local;
-}
 
 // Every window drawn leaves nothing more to update (a drawing that invalidated its own window
 // would update it for ever).
@@ -47,13 +39,14 @@ inline void ClickAt(Point where, bool held = false) {
 // The middle of a dialog item of a window in the table.
 inline Point ItemCentre(int16_t window, int16_t item) {
   const Rect r = TKGetItemRecRect(window, item);
-  return Global(GetWindowOfNumber(window), Point{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)});
+  return WindowLocalToGlobal(GetWindowOfNumber(window),
+                             Point{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)});
 }
 
 // Just inside an item's lower-left corner, where a held press asks for the item's pop-up.
 inline Point ItemLowerLeft(int16_t window, int16_t item) {
   const Rect r = TKGetItemRecRect(window, item);
-  return Global(GetWindowOfNumber(window), Point{int16_t(r.bottom - 2), int16_t(r.left + 2)});
+  return WindowLocalToGlobal(GetWindowOfNumber(window), Point{int16_t(r.bottom - 2), int16_t(r.left + 2)});
 }
 
 inline void ClickItem(int16_t window, int16_t item) { ClickAt(ItemCentre(window, item)); }

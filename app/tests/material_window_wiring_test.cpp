@@ -4,6 +4,7 @@
 // enables the calculator's items.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 #include <vector>
@@ -447,6 +448,129 @@ TEST_F(CalculatorRows, TheEditorShowsTheChosenRowAndEditWritesItsChangesBack) {
   EXPECT_TRUE(TKIsItemEnabled(e, 21));
 }
 
+
+// New makes the entry the selection's level asks for before the editor opens on it: nothing
+// selected, the default entry of string list 11; a family, a second family of its name with the
+// default alloy and row; an alloy, a second alloy of its name holding the default row; a row, a
+// copy of it without its comment. The lists are filled again with the new entry selected, and
+// the editor, titled for a new entry of that level, shows it.
+TEST_F(CalculatorRows, NewMakesTheEntryForTheSelectionAndTheEditorOpensOnIt) {
+  struct Case {
+    const char* name;
+    int chosen;  // lists chosen in order: 0 none, 1 the family, 2 and its alloy, 3 and its commented row
+    int16_t families, alloys, rows;  // added to the database, to Steel and to Steel's 1018
+    const char* family;              // the new entry's family and alloy; nullptr: no alloy selected
+    const char* alloy;
+    const char* hardness;  // the selected row's; nullptr: no row selected
+    const char* title;     // the editor's, for the level of what New made
+  };
+  const Case cases[] = {
+      {"nothing selected", 0, 1, 0, 0, "Aluminium", "6061", "150 BHN", "New Row"},
+      {"a family", 1, 1, 0, 0, "Steel", nullptr, nullptr, "New Family"},
+      {"an alloy", 2, 0, 1, 0, "Steel", "1018", nullptr, "New Alloy"},
+      {"a row", 3, 0, 0, 1, "Steel", "1018", "120 BHN", "New Row"},
+  };
+  ASSERT_TRUE(OpenMaterialDB());
+  constexpr int16_t e = kMaterialEditorWindow;
+  const auto editorText = [](int16_t item) {
+    char t[256] = {};
+    TKGetItemText(kMaterialEditorWindow, item, t);
+    return std::string(t);
+  };
+  const auto cellCount = [](int16_t list) {
+    ListHandle h = TKGetItemList(kCalculatorWindow, list);
+    return h ? int16_t((**h).dataBounds.bottom) : int16_t(-1);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CloseWindows();
+    while (CountFamilies() > 0) ASSERT_TRUE(DeleteFamily(0));
+    MakeRows({{" 3", "Climb"}, {" 2", ""}});
+    if (HasFatalFailure()) return;
+    ASSERT_GE(AddFamily("Brass"), 0);
+    family_ = FindFamily("Steel");
+    alloy_ = FindAlloy(family_, "1018");
+    ASSERT_EQ(CallMaterialDBCallback(0, nullptr, 0), 1);
+    if (c.chosen == 0) {
+      RememberCalculatorSelection({-1, -1, -1});
+      for (int16_t list : {5, 7, 9}) TKListDeselectAll(kCalculatorWindow, list);
+    }
+    if (c.chosen >= 1) ClickRow(5, family_);
+    if (c.chosen >= 2) ClickRow(7, alloy_);
+    if (c.chosen >= 3) ClickRow(9, RowOf(" 3"));
+    ASSERT_EQ(GetMaterialSelectionLevel(CalculatorSelection()), c.chosen == 0 ? 3 : c.chosen - 1);
+    const int16_t families = CountFamilies(), alloys = CountAlloys(family_), rows = CountRows(family_, alloy_);
+    ASSERT_EQ(GetWindowOfNumber(e), nullptr);
+
+    HandleCalculatorItem(1, Point{0, 0});
+
+    const MaterialSelection made = CalculatorSelection();
+    EXPECT_EQ(CountFamilies(), families + c.families);
+    ASSERT_GE(made.family, 0);
+    std::string name;
+    ASSERT_TRUE(GetFamilyName(made.family, &name));
+    EXPECT_EQ(name, c.family);
+    if (c.alloys) EXPECT_EQ(CountAlloys(made.family), alloys + 1);
+    if (c.rows) EXPECT_EQ(CountRows(made.family, made.alloy), rows + 1);
+    // The lists hold the database's entries again, each selecting what New made.
+    EXPECT_EQ(TKListGetSelection(kCalculatorWindow, 5), made.family);
+    EXPECT_EQ(cellCount(5), CountFamilies());
+    EXPECT_EQ(TKListGetSelection(kCalculatorWindow, 7), made.alloy);
+    EXPECT_EQ(cellCount(7), CountAlloys(made.family));
+    EXPECT_EQ(TKListGetSelection(kCalculatorWindow, 9), made.row);
+    if (c.alloy) {
+      ASSERT_GE(made.alloy, 0);
+      ASSERT_TRUE(GetAlloyName(made.family, made.alloy, &name));
+      EXPECT_EQ(name, c.alloy);
+      EXPECT_EQ(cellCount(9), CountRows(made.family, made.alloy));
+    } else {
+      // A new family: the default alloy alone, nothing of it chosen.
+      EXPECT_EQ(made.alloy, -1);
+      ASSERT_EQ(CountAlloys(made.family), 1);
+      ASSERT_TRUE(GetAlloyName(made.family, 0, &name));
+      EXPECT_EQ(name, "6061");
+      EXPECT_EQ(cellCount(9), 0);
+    }
+    if (!c.rows) {
+      // Whatever New made below the family holds one row, the default one.
+      const int16_t alloy = std::max<int16_t>(made.alloy, 0);
+      ASSERT_EQ(CountRows(made.family, alloy), 1);
+      CuttingDataRow only{};
+      ASSERT_TRUE(GetCuttingDataRow(made.family, alloy, 0, &only));
+      EXPECT_EQ(FieldText(only.hardness, sizeof only.hardness), "150 BHN");
+    }
+    if (c.hardness) {
+      ASSERT_GE(made.row, 0);
+      CuttingDataRow row{};
+      ASSERT_TRUE(GetCuttingDataRow(made.family, made.alloy, made.row, &row));
+      EXPECT_EQ(FieldText(row.hardness, sizeof row.hardness), c.hardness);
+    } else {
+      EXPECT_EQ(made.row, -1);
+    }
+    if (c.rows) {
+      // The copy of the contour row has no comment; the row it was copied from keeps its own.
+      std::vector<std::string> comments;
+      for (int16_t r = 0; r < CountRows(made.family, made.alloy); ++r) {
+        CuttingDataRow row{};
+        ASSERT_TRUE(GetCuttingDataRow(made.family, made.alloy, r, &row));
+        if (FieldText(row.kind, sizeof row.kind) != " 3") continue;
+        comments.push_back(GetRowComment(made.family, made.alloy, r));
+        if (r == made.row) EXPECT_EQ(row.commentFlag, 0);
+      }
+      std::sort(comments.begin(), comments.end());
+      EXPECT_EQ(comments, (std::vector<std::string>{"", "Climb"}));
+    }
+    // The editor is open on the new entry.
+    ASSERT_NE(GetWindowOfNumber(e), nullptr);
+    EXPECT_EQ(editorText(1), c.family);
+    if (c.alloy) EXPECT_EQ(editorText(4), c.alloy);
+    if (c.hardness) EXPECT_EQ(editorText(9), c.hardness);
+    if (c.rows) EXPECT_EQ(editorText(33), "");
+    Str255 title = {};
+    GetWTitle(GetWindowOfNumber(e), title);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(title + 1), title[0]), c.title);
+  }
+}
 
 // The calculator opens on the part's material: the family list holds the database's families,
 // and the part's family, alloy and row are chosen and shown in the three lists.

@@ -11,6 +11,7 @@
 #include "app/pref_windows_wiring.h"
 #include "app/spreadsheet_rows_wiring.h"
 #include "app/tests/event_clicks.h"
+#include "app/window_helpers.h"
 #include "app/tests/shell_window_fixture.h"
 #include "app/toolkit_wiring.h"
 #include "app/window_table.h"
@@ -41,7 +42,6 @@ namespace {
 using clicktest::ClickAt;
 using clicktest::ClickCloseBox;
 using clicktest::ClickItem;
-using clicktest::Global;
 
 std::vector<std::string> gSeen;
 
@@ -337,14 +337,14 @@ TEST_F(SpreadWalkerSwitch, AClickOnACellOfTheSheetMovesTheEditorThere) {
   WindowPtr sheet = GetWindowOfNumber(kSpreadWindow);
   ASSERT_EQ(FrontWindow(), sheet);
   ASSERT_NE(GetSpreadCurrentCell().h, 3);
-  ClickAt(Global(sheet, Point{10, int16_t(3 * 65 + 30)}));
+  ClickAt(WindowLocalToGlobal(sheet, Point{10, int16_t(3 * 65 + 30)}));
   EXPECT_EQ(GetSpreadCurrentCell().v, 0);
   EXPECT_EQ(GetSpreadCurrentCell().h, 3);
   ASSERT_TRUE(IsSpreadEditing());
   Key('7');
   EXPECT_EQ(Field(), "7");
   // A press on another row's cell (row 0 is the only row) leaves the editor where it was.
-  ClickAt(Global(sheet, Point{50, int16_t(1 * 65 + 30)}));
+  ClickAt(WindowLocalToGlobal(sheet, Point{50, int16_t(1 * 65 + 30)}));
   EXPECT_EQ(GetSpreadCurrentCell().v, 0);
   EXPECT_EQ(GetSpreadCurrentCell().h, 3);
   ClickItem(kCADPalWindow, kSpreadWalkerItem);

@@ -163,7 +163,6 @@ class ToolkitWiringTest : public ::testing::Test {
     res_.reset();
   }
   void Add(const char (&type)[5], int16_t id, const std::vector<uint8_t>& bytes) { res_->Add(type, id, bytes); }
-  static Point Global(WindowPtr w, Point local) { return clicktest::Global(w, local); }
   static EventRecord Event(EventKind what, intptr_t message, Point where = {0, 0}) {
     EventRecord e{};
     e.what = what;
@@ -190,10 +189,10 @@ class ToolkitWiringTest : public ::testing::Test {
 TEST_F(ToolkitWiringTest, AClickOnAnItemGoesToItemHitThenToTheStore) {
   auto* d = new ProbeDialog;
   SelectWindow(d->GetWindow());
-  Dispatch(Event(mouseDown, 0, Global(d->GetWindow(), Point{170, 130})));  // Cancel
+  clicktest::ClickAt(WindowLocalToGlobal(d->GetWindow(), Point{170, 130}));  // Cancel
   EXPECT_EQ(gSeen, (std::vector<std::string>{"hit 2", "store 2"}));
   gSeen.clear();
-  Dispatch(Event(mouseDown, 0, Global(d->GetWindow(), Point{5, 295})));  // no item
+  clicktest::ClickAt(WindowLocalToGlobal(d->GetWindow(), Point{5, 295}));  // no item
   EXPECT_TRUE(gSeen.empty());
 }
 
@@ -208,7 +207,7 @@ TEST_F(ToolkitWiringTest, AWindowWithoutAnObjectGoesToItsRegisteredHandler) {
   ASSERT_NE(w, nullptr);
   WindowSlotOf(kDialogNumber)->window = w;
   SelectWindow(w);
-  Dispatch(Event(mouseDown, 0, Global(w, Point{170, 230})));  // OK
+  clicktest::ClickAt(WindowLocalToGlobal(w, Point{170, 230}));  // OK
   EXPECT_EQ(gHandled, (std::vector<std::pair<int16_t, int16_t>>{{kDialogNumber, 1}}));
 }
 
@@ -240,11 +239,11 @@ TEST_F(ToolkitWiringTest, APlainWindowsEventsReachItsOperations) {
   ASSERT_FALSE(gSeen.empty());
   EXPECT_EQ(gSeen.back(), "update");  // the new window's update
   gSeen.clear();
-  EventRecord click = Event(mouseDown, 0, Global(win, Point{50, 50}));
+  EventRecord click = Event(mouseDown, 0, WindowLocalToGlobal(win, Point{50, 50}));
   DoContentClick(&click, kPlainNumber);
-  DoDragWindow(win, kPlainNumber, Global(win, Point{-5, 50}));
-  DoGrowWindow(win, kPlainNumber, Global(win, Point{95, 195}));
-  ZoomRegistryWindow(kPlainNumber, Global(win, Point{-5, 190}), inZoomOut);
+  DoDragWindow(win, kPlainNumber, WindowLocalToGlobal(win, Point{-5, 50}));
+  DoGrowWindow(win, kPlainNumber, WindowLocalToGlobal(win, Point{95, 195}));
+  ZoomRegistryWindow(kPlainNumber, WindowLocalToGlobal(win, Point{-5, 190}), inZoomOut);
   Dispatch(Event(keyDown, 'k'));
   EXPECT_EQ(gSeen, (std::vector<std::string>{"click", "drag", "grow", "zoom 8", "plain key 107"}));
   gSeen.clear();
@@ -398,7 +397,7 @@ TEST_F(ToolkitWiringTest, ABadValueInTheCurrentFieldRefusesClicksAndTheDefaultIt
   TKSetItemText(kDialogNumber, 3, "-2");  // check code 4: at least 0
   Dispatch(Event(keyDown, 13));
   EXPECT_TRUE(gSeen.empty());
-  Dispatch(Event(mouseDown, 0, Global(d->GetWindow(), Point{170, 230})));  // OK
+  clicktest::ClickAt(WindowLocalToGlobal(d->GetWindow(), Point{170, 230}));  // OK
   EXPECT_TRUE(gSeen.empty());
   EXPECT_EQ(EditFieldOf(d->GetWindow()), 3);
   TKSetItemText(kDialogNumber, 3, "2");
@@ -443,11 +442,11 @@ TEST_F(ToolkitWiringTest, TheProcessWindowsDragMovesItsTabPagesWithIt) {
   QueueMouseState(Point{110, 230}, false);
   DoDragWindow(main, 131, start);
   ClearQueuedMouseStates();
-  EXPECT_EQ(Global(main, Point{0, 0}).v, 120);
-  EXPECT_EQ(Global(main, Point{0, 0}).h, 130);
+  EXPECT_EQ(WindowLocalToGlobal(main, Point{0, 0}).v, 120);
+  EXPECT_EQ(WindowLocalToGlobal(main, Point{0, 0}).h, 130);
   // No process dialog object: the page goes to the content origin plus (3, 0).
-  EXPECT_EQ(Global(page, Point{0, 0}).v, 123);
-  EXPECT_EQ(Global(page, Point{0, 0}).h, 130);
+  EXPECT_EQ(WindowLocalToGlobal(page, Point{0, 0}).v, 123);
+  EXPECT_EQ(WindowLocalToGlobal(page, Point{0, 0}).h, 130);
 
   // Activating a page keeps the process window highlighted; deactivating it takes that away.
   HiliteWindow(main, false);

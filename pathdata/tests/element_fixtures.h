@@ -1,12 +1,21 @@
 #pragma once
 // Element fixtures of the block kinds shared by the conversion, query and editing tests: a rising
-// tilted 3-D arc, a rising spiral, a flat spiral, a bent cubic and its spline form.
+// tilted 3-D arc, a rising spiral, a flat spiral, a bent cubic and its spline form; and the plain
+// arc record that the path, loop, replay and posting tests build their paths from.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "pathdata/elements/feature.h"
 #include "pathdata/elements/feature_geom.h"
 
 namespace elemfix {
+
+// An arc record from s to e about c (the centre's z kept), its radius taken from the start; dir is
+// the record's direction (1 counter-clockwise).
+inline CFeature ArcAbout(TPt3d s, TPt3d e, TPt3d c, int32_t dir) {
+  return MakeArcFeature(s, e, c, std::hypot(s.x - c.x, s.y - c.y), dir);
+}
 
 // Radius 3, 200 degrees about an axis tilted 45 degrees, rising 0.75 along it.
 inline Geom::Arc3D_POD TiltedArc() {

@@ -7,6 +7,7 @@
 #include "pathdata/elements/feature.h"
 #include "pathdata/elements/geom_arc.h"
 #include "pathdata/store/path_reader.h"
+#include "pathdata/tests/element_fixtures.h"
 
 namespace looptest {
 
@@ -44,20 +45,7 @@ inline CFeature Line(TPt3d a, TPt3d b) {
   return f;
 }
 
-// Arc from a to b about c; ccw 1 counter-clockwise.
-inline CFeature ArcFeat(TPt3d a, TPt3d b, TPt3d c, int ccw) {
-  CFeature f;
-  f.set_type(kFeatCircle);
-  f.set_start(a);
-  f.set_end(b);
-  FeatCircle& k = f.u.std_feat.feat_type.acircle;
-  k.radius = std::hypot(a.x - c.x, a.y - c.y);
-  k.centre[0] = c.x;
-  k.centre[1] = c.y;
-  k.centre[2] = c.z;
-  k.direction = ccw;
-  return f;
-}
+using elemfix::ArcAbout;
 
 // A 3-D arc element (kind 34) in the XY plane: centre c, radius r, from angle a0 sweeping by
 // sweep degrees (negative: clockwise). The tests meet it only through its chords.

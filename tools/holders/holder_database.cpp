@@ -433,11 +433,14 @@ bool BuildHolderText(int32_t tool, int32_t position, int32_t count, const std::s
   return true;
 }
 
-std::string RegisteredHolderName(int32_t index) {
+std::string RegisteredHolderName(int32_t index, std::string* rest) {
+  if (rest) rest->clear();
   tlHolder h;
   if (CTlHolder::instance().retrieve_holder(index, &h) != 0) return {};
   const std::string description(h.description, strnlen(h.description, sizeof h.description));
-  return description.substr(0, description.find_first_of("\r\n"));
+  const size_t end = description.find_first_of("\r\n");
+  if (rest && end != std::string::npos) *rest = description.substr(end);
+  return description.substr(0, end);
 }
 
 int32_t GetDBMillHolderLen(int32_t id, double* length) {

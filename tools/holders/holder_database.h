@@ -91,7 +91,9 @@ int32_t GetMillHolderInfoText(char* text, int32_t tool);
 bool BuildHolderText(int32_t tool, int32_t position, int32_t count, const std::string& holderName,
                      std::string& out);
 // The first line of the description of the holder list's entry at index; empty outside the list.
-std::string RegisteredHolderName(int32_t index);
+// *rest, when asked for, gets the rest of the description from the line break on (empty without
+// one).
+std::string RegisteredHolderName(int32_t index, std::string* rest = nullptr);
 // 0 and the length in the part's units; -1 when not ready (no alert) or missing.
 int32_t GetDBMillHolderLen(int32_t id, double* length);
 

@@ -120,17 +120,13 @@ void MillHolderSummary(int32_t tool, QV_MillTool* m, ToolDlgHolderSummary* out) 
   // While an entry of the holder list is current the summary leads with its place in the list
   // and the gauge length it gives, then the rest of the entry's description.
   std::string line;
-  if (m->GetHolderType() == 0 &&
-      BuildHolderText(tool, out->index, out->count, " " + RegisteredHolderName(out->index), line)) {
-    tlHolder entry;
-    if (CTlHolder::instance().retrieve_holder(out->index, &entry) == 0) {
-      const std::string description(entry.description,
-                                    strnlen(entry.description, sizeof entry.description));
-      const size_t rest = description.find_first_of("\r\n");
-      if (rest != std::string::npos) line += description.substr(rest);
+  if (m->GetHolderType() == 0) {
+    std::string rest;
+    const std::string name = RegisteredHolderName(out->index, &rest);
+    if (BuildHolderText(tool, out->index, out->count, " " + name, line)) {
+      PutSummaryText(out, line + rest);
+      return;
     }
-    PutSummaryText(out, line);
-    return;
   }
   char text[256] = {};
   if (GetMillHolderInfoText(text, tool) != 0) text[0] = 0;

@@ -9,6 +9,7 @@
 #include "document/processes.h"
 #include "geometry/machine_def_seam.h"
 #include "geometry/plane_geom.h"
+#include "platform/toolbox_util.h"
 #include "platform/windows.h"
 #include "services/alerts.h"
 #include "services/custom_op_registries.h"
@@ -269,6 +270,18 @@ void HandleMaterialEditorItem(int16_t item) {
     gWindowHooks.rebuildMaterialEditor(item, int16_t(TKGetPopUpValue(kMaterialEditorWindow, item) - 1), gSelection);
 }
 
+namespace {
+// The editor opens on the entry New made, so that what is typed there goes into that entry and
+// not into the one that was selected before.
+void NewCalculatorEntry() {
+  if (gWindowHooks.newMaterialEntry && !gWindowHooks.newMaterialEntry(gSelection)) {
+    SysBeep(3);
+    return;
+  }
+  OpenMaterialEditor(1);
+}
+}  // namespace
+
 void HandleCalculatorItem(int16_t item, Point click) {
   if (!MaterialDB()) {
     OK_Alert(kAlertList, kNoMaterialDBAlert);
@@ -277,7 +290,7 @@ void HandleCalculatorItem(int16_t item, Point click) {
   if (gWindowHooks.updateDeleteButton) gWindowHooks.updateDeleteButton();
   switch (item) {
     case 1:
-      OpenMaterialEditor(1);
+      NewCalculatorEntry();
       break;
     case 2:
       if (GetMaterialSelectionLevel(gSelection) == 1) {
@@ -298,7 +311,7 @@ void HandleCalculatorItem(int16_t item, Point click) {
     case kAlloyList:
     case kRowList: {
       if (TKListClick(kCalculatorWindow, item, click, true)) {
-        OpenMaterialEditor(1);
+        NewCalculatorEntry();
         break;
       }
       const int16_t chosen = TKListGetSelection(kCalculatorWindow, item);

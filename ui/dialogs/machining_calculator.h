@@ -55,6 +55,9 @@ struct CalculatorWindowHooks {
   void (*showMaterialSelection)(const MaterialSelection& selection) = nullptr;
   // Item 4: the action on the selected entry.
   void (*actOnSelection)(const MaterialSelection& selection) = nullptr;
+  // The New button: the entry the selection's level asks for made in the database and the three
+  // lists filled again with it selected; false when nothing was made.
+  bool (*newMaterialEntry)(const MaterialSelection& selection) = nullptr;
   // The editor (window 46) filled from the selection, and its row committed.
   void (*fillMaterialEditor)(const MaterialSelection& selection, int16_t mode) = nullptr;
   void (*commitMaterialEditor)() = nullptr;
@@ -68,10 +71,11 @@ void SetCalculatorWindowHooks(const CalculatorWindowHooks& hooks);
 // The selection the calculator's lists hold (families in list 5, alloys in 7, rows in 9).
 MaterialSelection CalculatorSelection();
 
-// A hit on an item of the calculator window (23): the New and Edit buttons open the editor, the
-// Apply buttons write the speed (3) and the feed (19) into the open process dialog, the list
-// clicks (5, 7, 9) choose the family, alloy and row (a double click opens the editor for a new
-// entry). Nothing, with an alert, while no material database is open. `click` is global.
+// A hit on an item of the calculator window (23): New makes the entry for the selection and
+// opens the editor on it (a beep, and no editor, when it cannot be made), Edit opens the editor
+// on the selection, the Apply buttons write the speed (3) and the feed (19) into the open process
+// dialog, the list clicks (5, 7, 9) choose the family, alloy and row (a double click acts as
+// New). Nothing, with an alert, while no material database is open. `click` is global.
 void HandleCalculatorItem(int16_t item, Point click);
 // The material editor (window 46, dialog 29) for a new entry (mode 1) or the selected one (2):
 // brought to the front when open, else opened and filled from the selection; titled for the

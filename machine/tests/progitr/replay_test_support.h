@@ -29,6 +29,7 @@
 #include "pathdata/steppers/mach_tree.h"
 #include "pathdata/store/op_access.h"
 #include "pathdata/store/stored_path.h"
+#include "pathdata/tests/element_fixtures.h"
 #include "tools/classes/marsk_tool.h"
 #include "tools/classes/tool_store.h"
 #include "tools/keys/tool_info.h"
@@ -130,21 +131,7 @@ class ReplayTest : public opstest::OpsTest {
   OpAccessHooks savedAccess_;
 };
 
-// An arc from s to e about c (the centre's z kept), its radius taken from the start; dir is the
-// record's direction.
-inline CFeature ArcAbout(TPt3d s, TPt3d e, TPt3d c, int32_t dir) {
-  CFeature f;
-  f.set_type(kFeatCircle);
-  f.set_start(s);
-  f.set_end(e);
-  auto& a = f.u.std_feat.feat_type.acircle;
-  a.radius = std::hypot(s.x - c.x, s.y - c.y);
-  a.centre[0] = c.x;
-  a.centre[1] = c.y;
-  a.centre[2] = c.z;
-  a.direction = dir;
-  return f;
-}
+using elemfix::ArcAbout;
 
 // The position of the flow's tool in the frame of its work piece's part datum, where the replay
 // poses toolpaths; far away when the flow has no tool or work piece.

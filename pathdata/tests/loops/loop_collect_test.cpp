@@ -81,7 +81,7 @@ TEST_F(LoopCollect, OverlapAlongAnEdgeGivesBothEnds) {
 
 TEST_F(LoopCollect, TangentTouches) {
   // Upper half circle from (1,0) to (-1,0) about the origin, closed by a line.
-  std::vector<CFeature> f{ArcFeat({1, 0, 0}, {-1, 0, 0}, {0, 0, 0}, 1), Line({-1, 0, 0}, {1, 0, 0})};
+  std::vector<CFeature> f{ArcAbout({1, 0, 0}, {-1, 0, 0}, {0, 0, 0}, 1), Line({-1, 0, 0}, {1, 0, 0})};
   VecLoop loop(f);
   EXPECT_TRUE(Collect(loop, {-2, 1, 0}, {2, 1, 0}).empty());  // tangent inside both
   // The vertical tangent at the arc's start: a hit at that vertex with the tangent flag.
@@ -182,7 +182,7 @@ TEST_F(LoopCollect, ArcProbe) {
   // A quarter arc probe of radius 2.5 about the square's corner crosses its right and top edges.
   VecLoop loop(Square(0, 0, 2));
   FeaturePair pair;
-  pair.probe = ArcFeat({2.5, 0, 0}, {0, 2.5, 0}, {0, 0, 0}, 1);
+  pair.probe = ArcAbout({2.5, 0, 0}, {0, 2.5, 0}, {0, 0, 0}, 1);
   CollectLoopIntersections(loop, nullptr, pair);
   ASSERT_EQ(pair.hits.size(), 2u);
   EXPECT_EQ(+pair.hits[0].index, 101);

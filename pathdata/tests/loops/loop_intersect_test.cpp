@@ -72,7 +72,7 @@ TEST(LoopCursorSideAt, CrossingsAndTangentTouches) {
   XAccuracyScope tol(0.001);
   // Element 100: a line along +x through the origin; 101: a ccw arc of radius 1 about (0,1)
   // starting at the origin (tangent +x there).
-  VecLoop loop({Line({-1, 0, 0}, {1, 0, 0}), ArcFeat({0, 0, 0}, {1, 1, 0}, {0, 1, 0}, 1)});
+  VecLoop loop({Line({-1, 0, 0}, {1, 0, 0}), ArcAbout({0, 0, 0}, {1, 1, 0}, {0, 1, 0}, 1)});
   LoopCursor c{&loop, false, 100, 101};
   const TPt3d o{0, 0, 0};
   int cls = -1;
@@ -97,8 +97,8 @@ TEST(LoopCursorSideAt, CrossingsAndTangentTouches) {
     CFeature arc;
     int cls;
   } arcs[] = {
-      {ArcFeat({-1, 1, 0}, {1, 1, 0}, {0, 1, 0}, 1), 1},  // lower half, counter-clockwise
-      {ArcFeat({1, 1, 0}, {-1, 1, 0}, {0, 1, 0}, 0), 0},  // lower half, clockwise
+      {ArcAbout({-1, 1, 0}, {1, 1, 0}, {0, 1, 0}, 1), 1},  // lower half, counter-clockwise
+      {ArcAbout({1, 1, 0}, {-1, 1, 0}, {0, 1, 0}, 0), 0},  // lower half, clockwise
   };
   for (const ArcCase& a : arcs) {
     VecLoop one({a.arc});

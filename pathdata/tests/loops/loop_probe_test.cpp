@@ -35,9 +35,9 @@ TEST(ProbeStart, InsideOutsideAndOnTheLoop) {
   }
   // A whole-circle probe looks towards its centre.
   FeaturePair pair;
-  pair.probe = ArcFeat({3, 1, 0}, {3, 1, 0}, {1, 1, 0}, 1);
+  pair.probe = ArcAbout({3, 1, 0}, {3, 1, 0}, {1, 1, 0}, 1);
   EXPECT_FALSE(ProbeStartInside(cursor, pair));  // from (3,1) towards (1,1): two crossings
-  pair.probe = ArcFeat({1.5, 1, 0}, {1.5, 1, 0}, {1, 1, 0}, 1);
+  pair.probe = ArcAbout({1.5, 1, 0}, {1.5, 1, 0}, {1, 1, 0}, 1);
   EXPECT_TRUE(ProbeStartInside(cursor, pair));
 }
 

@@ -17,6 +17,7 @@
 #include "pathdata/loops/loop_interrupt.h"
 #include "pathdata/loops/loop_removal.h"
 #include "pathdata/tests/curve_fixture.h"
+#include "pathdata/tests/element_fixtures.h"
 #include "pathdata/tests/loop_test_support.h"
 #include "pathdata/tests/wg_test_support.h"
 #include "platform/events.h"
@@ -108,15 +109,9 @@ CFeature From(CFeature f, int32_t slot, int32_t type = kGeoLine) {
 CFeature L(TPt3d a, TPt3d b, int32_t slot = -1) {
   return slot < 0 ? readtest::Line(a, b) : From(readtest::Line(a, b), slot);
 }
-// An arc from s to e about c (1 counter-clockwise).
+// An arc from s to e about c (1 counter-clockwise), taken from the entity in the slot when one is given.
 CFeature ArcSE(TPt3d s, TPt3d e, TPt3d c, int dir, int32_t slot = -1, int32_t type = kGeoCircle) {
-  CFeature f = Move(kFeatCircle, s, e);
-  FeatCircle& a = f.u.std_feat.feat_type.acircle;
-  a.radius = std::hypot(s.x - c.x, s.y - c.y);
-  a.centre[0] = c.x;
-  a.centre[1] = c.y;
-  a.centre[2] = c.z;
-  a.direction = dir;
+  const CFeature f = elemfix::ArcAbout(s, e, c, dir);
   return slot < 0 ? f : From(f, slot, type);
 }
 

@@ -42,7 +42,7 @@ TEST_F(LoopTests, DirectionOfSimpleLoops) {
   // A vertex straight above the first element's midpoint: the first ray is turned.
   const auto house = Poly({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {1, 3, 0}, {0, 2, 0}});
   // Half disc: upper arc and the closing diameter, exact arc and 3-D arc (chords) forms.
-  const std::vector<CFeature> half{ArcFeat({1, 0, 0}, {-1, 0, 0}, {0, 0, 0}, 1),
+  const std::vector<CFeature> half{ArcAbout({1, 0, 0}, {-1, 0, 0}, {0, 0, 0}, 1),
                                    Line({-1, 0, 0}, {1, 0, 0})};
   const std::vector<CFeature> half3d{Arc3DFeat({0, 0, 0}, 1, 0, 180), Line({-1, 0, 0}, {1, 0, 0})};
   const std::vector<CFeature> half3d_cw{Line({1, 0, 0}, {-1, 0, 0}), Arc3DFeat({0, 0, 0}, 1, 180, -180)};
@@ -179,7 +179,7 @@ TEST_F(LoopTests, LoopInsideLoop) {
 
   // A full circle tangent to the square on all four sides: its start and midpoint lie on the
   // square, so the points around it decide.
-  std::vector<CFeature> circle{ArcFeat({4, 2, 0}, {4, 2, 0}, {2, 2, 0}, 1)};
+  std::vector<CFeature> circle{ArcAbout({4, 2, 0}, {4, 2, 0}, {2, 2, 0}, 1)};
   VecLoop disc(circle);
   EXPECT_TRUE(disc.is_inside(outer, 1, &undecided));
   EXPECT_FALSE(undecided);
@@ -238,14 +238,14 @@ TEST_F(LoopTests, LoopsMeet) {
 TEST_F(LoopTests, IntersectingLoopsReportTouches) {
   VecLoop a(Square(0, 0, 2));
   // The circle of radius 1 about (1, 1) touches every side of the square from inside.
-  const std::vector<CFeature> inscribed{ArcFeat({2, 1, 0}, {0, 1, 0}, {1, 1, 0}, 1),
-                                        ArcFeat({0, 1, 0}, {2, 1, 0}, {1, 1, 0}, 1)};
+  const std::vector<CFeature> inscribed{ArcAbout({2, 1, 0}, {0, 1, 0}, {1, 1, 0}, 1),
+                                        ArcAbout({0, 1, 0}, {2, 1, 0}, {1, 1, 0}, 1)};
   // A circle of radius 1 about (3, 1) touches the right side from outside.
-  const std::vector<CFeature> beside{ArcFeat({4, 1, 0}, {2, 1, 0}, {3, 1, 0}, 1),
-                                     ArcFeat({2, 1, 0}, {4, 1, 0}, {3, 1, 0}, 1)};
+  const std::vector<CFeature> beside{ArcAbout({4, 1, 0}, {2, 1, 0}, {3, 1, 0}, 1),
+                                     ArcAbout({2, 1, 0}, {4, 1, 0}, {3, 1, 0}, 1)};
   // A circle of radius 1.2 about (1, 1) crosses every side twice.
-  const std::vector<CFeature> wider{ArcFeat({2.2, 1, 0}, {-0.2, 1, 0}, {1, 1, 0}, 1),
-                                    ArcFeat({-0.2, 1, 0}, {2.2, 1, 0}, {1, 1, 0}, 1)};
+  const std::vector<CFeature> wider{ArcAbout({2.2, 1, 0}, {-0.2, 1, 0}, {1, 1, 0}, 1),
+                                    ArcAbout({-0.2, 1, 0}, {2.2, 1, 0}, {1, 1, 0}, 1)};
   struct Case {
     const char* name;
     std::vector<CFeature> other;
@@ -321,7 +321,7 @@ std::vector<Edge> RandomLoop(std::mt19937& rng, bool ccw) {
 
 std::vector<CFeature> ToFeatures(const std::vector<Edge>& e) {
   std::vector<CFeature> f;
-  for (const Edge& x : e) f.push_back(x.arc ? ArcFeat(x.a, x.b, x.c, x.ccw) : Line(x.a, x.b));
+  for (const Edge& x : e) f.push_back(x.arc ? ArcAbout(x.a, x.b, x.c, x.ccw) : Line(x.a, x.b));
   return f;
 }
 

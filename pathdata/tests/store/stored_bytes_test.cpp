@@ -23,6 +23,7 @@
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/path_writer.h"
 #include "pathdata/store/stored_path.h"
+#include "pathdata/tests/element_fixtures.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "services/res_access.h"
@@ -38,16 +39,7 @@ CFeature Move(int32_t type, TPt3d s, TPt3d e) {
   return f;
 }
 
-CFeature Arc(TPt3d s, TPt3d e, TPt3d c, int32_t dir) {
-  CFeature f = Move(kFeatCircle, s, e);
-  FeatCircle& a = f.u.std_feat.feat_type.acircle;
-  a.radius = std::hypot(s.x - c.x, s.y - c.y);
-  a.centre[0] = c.x;
-  a.centre[1] = c.y;
-  a.centre[2] = c.z;
-  a.direction = dir;
-  return f;
-}
+using elemfix::ArcAbout;
 
 CFeature Control(int32_t code) {
   CFeature f;
@@ -138,8 +130,8 @@ void WriteMerges(CPath& path) {
     const TPt3d c{p.x, p.y + 2, p.z};
     const TPt3d a1{p.x + 2 * std::sin(0.3), c.y - 2 * std::cos(0.3), p.z};
     const TPt3d a2{p.x + 2 * std::sin(0.6), c.y - 2 * std::cos(0.6), p.z};
-    buffer.add(Arc(p, a1, c, 1));
-    buffer.add(Arc(a1, a2, c, 1));
+    buffer.add(ArcAbout(p, a1, c, 1));
+    buffer.add(ArcAbout(a1, a2, c, 1));
     p = a2;
     buffer.add(Control(StrokeStartCT));
     buffer.add(Control(StrokeStartCT));
@@ -403,7 +395,7 @@ TEST_F(StoredBytesTest, AFirstPageGrowingWholeTakesABlockAnotherPathFreed) {
   CPath path;
   ASSERT_TRUE(path.open_ex(0, 7, false, 1, 0));
   const int n = 4096 + 100;
-  for (int i = 0; i < n; ++i) path.append(Arc({double(i), 0, 0}, {i + 1.0, 0, 0}, {i + 0.5, 0, 0}, i % 2));
+  for (int i = 0; i < n; ++i) path.append(ArcAbout({double(i), 0, 0}, {i + 1.0, 0, 0}, {i + 0.5, 0, 0}, i % 2));
   ASSERT_EQ(path.page_count(), 2);
   EXPECT_EQ(SparePathPageCount(), spare - 2);
   ASSERT_EQ(path.commit(), noErr);

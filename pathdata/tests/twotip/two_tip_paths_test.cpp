@@ -41,11 +41,8 @@ void ExpectXY(const TPt3d& a, double x, double y) {
   EXPECT_NEAR(a.y, y, 1e-12);
 }
 
-// A counter-clockwise (dir 1) or clockwise arc about c of radius r from angle a0 to a1 (degrees).
-CFeature ArcAbout(TPt3d c, double r, double a0, double a1, int dir) { return Arc(c, r, a0, a1, dir); }
-
 TEST_F(TwoTipPaths, AppendFeatureFixArcDropsZeroLengthMoves) {
-  CFeature thread = ArcAbout({0, 0, 0}, 1, 0, 0.03, 1);  // ends 5.2e-4 apart: within xAccuracy
+  CFeature thread = Arc({0, 0, 0}, 1, 0, 0.03, 1);  // ends 5.2e-4 apart: within xAccuracy
   thread.type = kFeatArcThread;
   CFeature dwell;
   MakeDwellFeature(0, 2, dwell);
@@ -60,10 +57,10 @@ TEST_F(TwoTipPaths, AppendFeatureFixArcDropsZeroLengthMoves) {
       {"plunge", Line({1, 1, 0}, {1, 1, -5}), false, 0},  // no move in x and y
       {"tiny line", Line({1, 1, 0}, {1.0000001, 1, 0}), false, 0},
       {"short line", Line({1, 1, 0}, {1.0001, 1, 0}), true, kFeatLine},
-      {"full circle", ArcAbout({0, 0, 0}, 1, 0, 360, 1), true, kFeatCircle},
-      {"near-degenerate arc", ArcAbout({0, 0, 0}, 1, 0, 0.03, 1), true, kFeatLine},
+      {"full circle", Arc({0, 0, 0}, 1, 0, 360, 1), true, kFeatCircle},
+      {"near-degenerate arc", Arc({0, 0, 0}, 1, 0, 0.03, 1), true, kFeatLine},
       {"near-degenerate arc thread", thread, true, kFeatThread},
-      {"quarter arc", ArcAbout({0, 0, 0}, 1, 0, 90, 1), true, kFeatCircle},
+      {"quarter arc", Arc({0, 0, 0}, 1, 0, 90, 1), true, kFeatCircle},
       {"dwell", dwell, false, 0},
       {"control", Control(5), false, 0},
   };
@@ -101,11 +98,11 @@ TEST_F(TwoTipPaths, MajorArcsSweepMoreThanHalfATurn) {
     CFeature f;
     bool major;
   } cases[] = {
-      {"quarter ccw", ArcAbout({0, 0, 0}, 2, 0, 90, 1), false},
-      {"three quarters ccw", ArcAbout({0, 0, 0}, 2, 0, 270, 1), true},
-      {"quarter cw", ArcAbout({0, 0, 0}, 2, 90, 0, 0), false},
-      {"three quarters cw", ArcAbout({0, 0, 0}, 2, 0, -270, 0), true},
-      {"full circle", ArcAbout({0, 0, 0}, 2, 30, 390, 1), true},
+      {"quarter ccw", Arc({0, 0, 0}, 2, 0, 90, 1), false},
+      {"three quarters ccw", Arc({0, 0, 0}, 2, 0, 270, 1), true},
+      {"quarter cw", Arc({0, 0, 0}, 2, 90, 0, 0), false},
+      {"three quarters cw", Arc({0, 0, 0}, 2, 0, -270, 0), true},
+      {"full circle", Arc({0, 0, 0}, 2, 30, 390, 1), true},
       {"line", Line({0, 0, 0}, {1, 0, 0}), false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsMajorArc(c.f), c.major) << c.name;
@@ -199,19 +196,19 @@ TEST_F(TwoTipPaths, SplitByTipsMovesSwitchesAndSplitsArcs) {
        {Line({0, 0, 0}, {1, 0, 0}), Line({1, 0, 0}, {0, 1, 0})},
        {{'S', 0, -1, 0, 0}, {'L', 0, 0, 1, 0}, {'S', 1, 0, 1, -1}, {'L', 1, -1, 0, 0}}, 0, true,
        true},
-      {"quarter arc on one side", {ArcAbout({0, 0, 0}, 1, -90, 0, 1)}, {{'A', 0, -1, 1, 0}}},
-      {"quarter arc of the other tip", {ArcAbout({0, 0, 0}, 1, 90, 180, 1)},
+      {"quarter arc on one side", {Arc({0, 0, 0}, 1, -90, 0, 1)}, {{'A', 0, -1, 1, 0}}},
+      {"quarter arc of the other tip", {Arc({0, 0, 0}, 1, 90, 180, 1)},
        {{'A', 0, 0, -1, -1}}},
-      {"semicircle on one side", {ArcAbout({0, 0, 0}, 1, 0, 180, 1)}, {{'A', 1, -1, -1, -1}}},
-      {"semicircle crossing the normal: split once", {ArcAbout({0, 0, 0}, 1, -90, 90, 1)},
+      {"semicircle on one side", {Arc({0, 0, 0}, 1, 0, 180, 1)}, {{'A', 1, -1, -1, -1}}},
+      {"semicircle crossing the normal: split once", {Arc({0, 0, 0}, 1, -90, 90, 1)},
        {{'A', 0, -1, 1, 0}, {'S', 1, 0, 1, -1}, {'A', 1, -1, 0, 0}}},
-      {"270 degrees crossing in the middle: three arcs", {ArcAbout({0, 0, 0}, 1, 135, 405, 1)},
+      {"270 degrees crossing in the middle: three arcs", {Arc({0, 0, 0}, 1, 135, 405, 1)},
        {{'A', -0.70710678118654757, -0.29289321881345243, -1, -1},
         {'S', -1, -1, -1, 0},
         {'A', -1, 0, 1, 0},
         {'S', 1, 0, 1, -1},
         {'A', 1, -1, 0.70710678118654757, -0.29289321881345243}}},
-      {"full circle: three arcs", {ArcAbout({0, 0, 0}, 1, -90, 270, 1)},
+      {"full circle: three arcs", {Arc({0, 0, 0}, 1, -90, 270, 1)},
        {{'A', 0, -1, 1, 0},
         {'S', 1, 0, 1, -1},
         {'A', 1, -1, -1, -1},
@@ -243,7 +240,7 @@ TEST_F(TwoTipPaths, SplitByTipsMovesSwitchesAndSplitsArcs) {
 }
 
 TEST_F(TwoTipPaths, SplitByTipsMovedArcsKeepTheirRadius) {
-  path_.append(ArcAbout({0, 0, 0}, 1, -90, 90, 1));
+  path_.append(Arc({0, 0, 0}, 1, -90, 90, 1));
   CPath out;
   ASSERT_TRUE(out.open(2, -1));
   SplitByTips({0, 1, 0}, 0, 0, true, false, path_, out);
@@ -344,7 +341,7 @@ TEST_F(TwoTipPaths, ExtendRayToPathStopsAtTheNearestMeeting) {
 }
 
 TEST_F(TwoTipPaths, ExtendRayToPathMeetsArcs) {
-  path_.append(ArcAbout({4, 0, 0}, 1, 90, 270, 1));  // the left half of a circle about (4, 0)
+  path_.append(Arc({4, 0, 0}, 1, 90, 270, 1));  // the left half of a circle about (4, 0)
   CPath out;
   ASSERT_TRUE(out.open(2, -1));
   int32_t index = 0;
@@ -392,7 +389,7 @@ TEST_F(TwoTipPaths, StraightenAgainstDirectionBridgesNotchesOnTheWorkingSide) {
 
 TEST_F(TwoTipPaths, StraightenAgainstDirectionBridgesAnArcToTheLeft) {
   path_.append(Line({0, 0, 0}, {1, 0, 0}));
-  path_.append(ArcAbout({2, 0, 0}, 1, 180, 0, 0));  // clockwise over the top
+  path_.append(Arc({2, 0, 0}, 1, 180, 0, 0));  // clockwise over the top
   path_.append(Line({3, 0, 0}, {4, 0, 0}));
   CPath out;
   ASSERT_TRUE(out.open(2, -1));

@@ -154,7 +154,7 @@ TEST_F(FeatureSubSteps, TheFeatureStepperStartsFromThePreviousFeatureInMachineCo
 TEST_F(FeatureSubSteps, TheFractionLoopRunsItsBodyOncePerPieceOfTheMove) {
   using namespace builtin_test;
   AxisStateRecord cur = GetStepState(17);
-  cur.feat.feature = posttest::ArcFeature({10, 0, -0.1}, {-10, 0, -0.1}, {0, 0, -0.1}, true);
+  cur.feat.feature = elemfix::ArcAbout({10, 0, -0.1}, {-10, 0, -0.1}, {0, 0, -0.1}, 1);
   SetStepState(17, cur);
   constexpr int32_t kVisit = 120;  // a command number without a row of its own
   SetCommandBuiltin(kVisit, &SeePiece);
@@ -231,7 +231,7 @@ TEST_F(FeatureSubSteps, TheQuadrantLoopCutsAnArcAtItsQuadrantPoints) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    CFeature arc = posttest::ArcFeature(At(c.from), At(c.to), {0, 0, -0.1}, true);
+    CFeature arc = elemfix::ArcAbout(At(c.from), At(c.to), {0, 0, -0.1}, 1);
     BuildStepStateFromFeature(arc, 16, true);
     BuildStepStateFromFeature(arc, 17, false);
     AxisStateRecord cur = GetStepState(17);
@@ -284,7 +284,7 @@ TEST(QuadrantParams, AreTheQuadrantDirectionsStrictlyInsideTheArc) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.from);
-    const CFeature arc = posttest::ArcFeature(At(c.from), At(c.to), {5, 0, 0}, c.ccw);
+    const CFeature arc = elemfix::ArcAbout(At(c.from), At(c.to), {5, 0, 0}, c.ccw ? 1 : 0);
     const std::vector<double> got = ArcQuadrantParams(arc);
     ASSERT_EQ(got.size(), c.params.size());
     for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.params[i], 1e-9) << i;

@@ -58,7 +58,7 @@ class NcProgram : public ReplayTest {
  public:
   using ReplayTest::Move;
   static CFeature Arc(TPt3d s, TPt3d e, TPt3d centre, int32_t direction) {
-    return posttest::ArcFeature(s, e, centre, direction != 0);
+    return ArcAbout(s, e, centre, direction != 0 ? 1 : 0);
   }
 
  protected:

@@ -137,7 +137,7 @@ class PostVariablesProgram : public ReplayTest {
     const double z = -0.05;
     const std::vector<CFeature> path = {
         Move(kFeatRapid, {0, 0, 1}, {0, 0, 0.1}),   Move(kFeatLine, {0, 0, 0.1}, {0, 0, z}),
-        Move(kFeatLine, {0, 0, z}, {2, 0, z}),      posttest::ArcFeature({2, 0, z}, {2, 1, z}, {2, 0.5, z}, true),
+        Move(kFeatLine, {0, 0, z}, {2, 0, z}),      ArcAbout({2, 0, z}, {2, 1, z}, {2, 0.5, z}, 1),
         Move(kFeatLine, {2, 1, z}, {0, 1, z}),      Move(kFeatLine, {0, 1, z}, {0, 0, z}),
         Move(kFeatRapid, {0, 0, z}, {0, 0, 0.1})};
     OpWithPath(1, Milling(1200), 1, path);

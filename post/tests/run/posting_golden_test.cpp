@@ -125,8 +125,6 @@ std::string HoleLoopPostText(bool drillingOnly = true, bool fromFirstHole = fals
          "  command 113\n  command 144\n  literal 1\n  command 15\nend\n";
 }
 
-CFeature Arc(TPt3d s, TPt3d e, TPt3d c, bool ccw) { return posttest::ArcFeature(s, e, c, ccw); }
-
 class PostingGolden : public ReplayTest {
  protected:
   void SetUp() override {
@@ -161,7 +159,7 @@ class PostingGolden : public ReplayTest {
     info.set(OpInfoCut::kFeed, 10.0);
     OpWithPath(1, info, 1,
                {Move(kFeatRapid, {0, 0, 0.1}, {0, 0, 0.1}), Move(kFeatLine, {0, 0, 0.1}, {0, 0, -0.05}),
-                Move(kFeatLine, {0, 0, -0.05}, {2, 0, -0.05}), Arc({2, 0, -0.05}, {2, 1, -0.05}, {2, 0.5, -0.05}, true),
+                Move(kFeatLine, {0, 0, -0.05}, {2, 0, -0.05}), ArcAbout({2, 0, -0.05}, {2, 1, -0.05}, {2, 0.5, -0.05}, 1),
                 Move(kFeatLine, {2, 1, -0.05}, {0, 1, -0.05}), Move(kFeatLine, {0, 1, -0.05}, {0, 0, -0.05}),
                 Move(kFeatRapid, {0, 0, -0.05}, {0, 0, 0.1})});
   }
@@ -294,7 +292,7 @@ TEST_F(PostingGolden, AnArcIsWrittenInOnePiecePerQuadrantItPassesThrough) {
   info.set(OpInfoCut::kFeed, 10.0);
   OpWithPath(1, info, 1,
              {Move(kFeatRapid, {from.x, from.y, 0.1}, {from.x, from.y, 0.1}),
-              Move(kFeatLine, {from.x, from.y, 0.1}, from), Arc(from, to, {0, 0, -0.05}, true),
+              Move(kFeatLine, {from.x, from.y, 0.1}, from), ArcAbout(from, to, {0, 0, -0.05}, 1),
               Move(kFeatRapid, to, {to.x, to.y, 0.1})});
   const std::vector<std::string> lines = Post(2, nullptr, true);
   // 10 degrees: (.9848, .1736); 200 degrees: (-.9397, -.342).

@@ -13,6 +13,7 @@
 #include "machine/progitr/flow_itr.h"
 #include "machine/progitr/post_itr_data.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/tests/element_fixtures.h"
 #include "platform/events.h"
 #include "platform/os.h"
 #include "post/output/post_output.h"
@@ -135,21 +136,6 @@ inline std::shared_ptr<PostingSettings> StartLinkedPostingRun(const std::string&
   settings->PostProcessorFile = PostFileInfo::FromPath(post);
   settings->OutputFiles[1] = PostFileInfo::FromPath(output);
   return settings;
-}
-
-// A CIRCLE element from s to e about centre, counter-clockwise or clockwise.
-inline CFeature ArcFeature(TPt3d s, TPt3d e, TPt3d centre, bool ccw) {
-  CFeature f;
-  f.set_type(kFeatCircle);
-  f.set_start(s);
-  f.set_end(e);
-  FeatCircle& a = f.u.std_feat.feat_type.acircle;
-  a.radius = std::hypot(s.x - centre.x, s.y - centre.y);
-  a.centre[0] = centre.x;
-  a.centre[1] = centre.y;
-  a.centre[2] = centre.z;
-  a.direction = ccw ? 1 : 0;
-  return f;
 }
 
 }  // namespace posttest

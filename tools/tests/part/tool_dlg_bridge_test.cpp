@@ -838,6 +838,14 @@ TEST_F(ToolDlgHolderTest, TheHolderLineNamesTheEntryAndItsGaugeLength) {
     EXPECT_EQ(text, c.text);
   }
   EXPECT_EQ(RegisteredHolderName(2), "");
+  // The rest of the description, from its line break on, comes with the name from the same entry.
+  std::string rest = "left over";
+  EXPECT_EQ(RegisteredHolderName(0, &rest), "ER25");
+  ASSERT_EQ(rest.size(), 7u);
+  EXPECT_TRUE(rest[0] == '\r' || rest[0] == '\n') << rest;
+  EXPECT_EQ(rest.substr(1), "collet");
+  EXPECT_EQ(RegisteredHolderName(2, &rest), "");
+  EXPECT_EQ(rest, "") << "outside the list: no rest";
 
   // The dialog's summary of a tool on database holder 100 leads with that line, then the rest of
   // the holder's description.
