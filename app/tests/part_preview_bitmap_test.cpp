@@ -15,6 +15,7 @@
 #include "document/part_preview.h"
 #include "geometry/entity_creation.h"
 #include "geometry/workgroups.h"
+#include "machine/workpieces/wp_table.h"
 #include "plugins/api/qv_plugin.h"
 
 namespace {
@@ -30,6 +31,10 @@ class PartPreviewBitmap : public geowin::GeoWindowTest {
     // test may have left switched on over a stock box of its own, stay off.
     savedOutlines_ = AreWorkpieceOutlinesShown();
     SetWorkpieceOutlinesShown(false);
+    // Nor is there a stock: an earlier run of the whole program leaves its part's work piece
+    // with the stock box it was given, and the picture would show it.
+    hadStock_ = GetWPStockBox(1, 0, savedStock_) && !savedStock_.IsEmpty();
+    if (hadStock_) SetWPStockBox(1, 0, CBox3d{});
     WirePartPreviewSource();
     DisposePartPreview();
   }
@@ -38,10 +43,13 @@ class PartPreviewBitmap : public geowin::GeoWindowTest {
     SetPartPreviewSource(PartPreviewSource{});
     rPart.open = savedOpen_;
     SetWorkpieceOutlinesShown(savedOutlines_);
+    if (hadStock_) SetWPStockBox(1, 0, savedStock_);
     GeoWindowTest::TearDown();
   }
   uint8_t savedOpen_ = 0;
   bool savedOutlines_ = false;
+  bool hadStock_ = false;
+  CBox3d savedStock_;
 };
 
 int32_t Le32(const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
