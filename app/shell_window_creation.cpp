@@ -31,13 +31,13 @@ constexpr int32_t kMainResizeFlags = 63;
 constexpr int16_t kToolsItem = 3, kCAMItem = 4;
 constexpr int16_t kListWindows[] = {3, 4, 5};
 
-// The operations and processes lists are shown where the arrangement put them, the tool list
-// at the left edge under the menu bar; the front window stays in front.
-void ShowTileLists() {
+// The lists asked for are shown: the operations and processes lists where the arrangement put
+// them, the tool list at the left edge under the menu bar; the front window stays in front.
+void ShowTileLists(bool operations, bool processes, bool tools) {
   WindowPtr front = FrontWindow();
-  for (int16_t n : {int16_t(3), int16_t(5)})
-    if (WindowPtr w = GetWindowOfNumber(n)) ShowHide(w, true);
-  PlaceWindow4();
+  if (WindowPtr w = GetWindowOfNumber(3); w && operations) ShowHide(w, true);
+  if (WindowPtr w = GetWindowOfNumber(5); w && processes) ShowHide(w, true);
+  if (tools) PlaceWindow4();
   if (front && FrontWindow() != front) SelectWindow(front);
 }
 
@@ -116,13 +116,8 @@ bool RebuildShellWindows() {
     if (WindowPtr w = GetWindowOfNumber(kCamPalWindow)) HideWindow(w);
   for (int i = 0; i < 3; ++i) RestoreTileListState(kListWindows[i], kept[i]);
   // The operations and processes lists shown without the CAM palette (as the start-up shows
-  // them) come back where the arrangement put them; the front window stays in front.
-  WindowPtr front = FrontWindow();
-  if (!cam)
-    for (int i : {0, 2})
-      if (WindowPtr w = GetWindowOfNumber(kListWindows[i]); w && listShown[i]) ShowHide(w, true);
-  if (front && FrontWindow() != front) SelectWindow(front);
-  if (tools) PlaceWindow4();
+  // them) come back where the arrangement put them.
+  ShowTileLists(!cam && listShown[0], !cam && listShown[2], tools);
   if (cam) PlaceCamPalette();
   // Between the new tool list and the new actions palette.
   OpenToolbar();
@@ -149,7 +144,7 @@ bool CreateShellWindows() {
   OpenTrashPalette();
   // Sized for the desk (or as the last run left them) once the actions palette is there.
   ArrangeTileLists();
-  ShowTileLists();
+  ShowTileLists(true, true, true);
   // The palette was made before the lists: its tool-list switch shows the list as it is now.
   SyncActionsWindowSwitches();
   const bool toolbar = OpenToolbar();
